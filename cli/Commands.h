@@ -1,0 +1,9 @@
+#pragma once
+
+namespace sifterly::cli {
+
+// Each sub-command takes the arguments after its name and returns the exit
+// status: 0 success, 1 failure (reason on standard error), 2 bad usage.
+using Command = int (*)(int argc, char** argv);
+
+}  // namespace sifterly::cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sifterly {
+
+// Whole-file reads and path texts. Paths follow Linux rules: "/" separates.
+std::optional<std::string> readWholeFile(const std::string& path);
+bool fileExists(const std::string& path);       // a file that is not a folder
+bool directoryExists(const std::string& path);  // a folder
+// Creates the folder and every missing parent; true when it exists afterwards.
+bool forceDirectories(const std::string& path);
+// The text after the last "/" (the whole text when there is none).
+std::string extractFileName(std::string_view path);
+// The text up to and including the last "/" (empty when there is none).
+std::string extractFilePath(std::string_view path);
+// The extension of the file name, dot included ("" when none), as written.
+std::string extractFileExt(std::string_view path);
+
+}  // namespace sifterly

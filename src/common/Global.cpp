@@ -1,0 +1,103 @@
+#include "common/Global.h"
+
+namespace sifterly {
+
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool IsSchemeName(std::string_view text) {
+  if (text.empty() || !isAsciiLetter(text[0])) return false;
+  for (char c : text.substr(1))
+    if (!isAsciiLetter(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
+  return true;
+}
+
+URLParts SplitURL(std::string_view url) {
+  URLParts parts;
+  std::string_view rest = url;
+  std::size_t p = rest.find("://");
+  if (p != std::string_view::npos && IsSchemeName(rest.substr(0, p))) {
+    std::size_t slash = rest.find('/', p + 3);
+    if (slash == std::string_view::npos) {
+      parts.Host = std::string(rest);
+      return parts;
+    }
+    parts.Host = std::string(rest.substr(0, slash));
+    rest.remove_prefix(slash);
+  }
+  std::size_t last = rest.rfind('/');
+  if (last != std::string_view::npos) {
+    parts.Dir = std::string(rest.substr(0, last + 1));
+    rest.remove_prefix(last + 1);
+  }
+  if (rest.find('.') != std::string_view::npos)
+    parts.FileName = std::string(rest);
+  else
+    parts.Dir += rest;
+  return parts;
+}
+
+std::string CollapseDots(std::string_view dir) {
+  std::string s(dir);
+  // Positions below are 0-based; a step at 0 or 1 has no segment before it.
+  for (std::size_t p = s.find("../"); p != std::string::npos; p = s.find("../")) {
+    if (p < 2) return "..";
+    // Walk back from the byte before the "/" that precedes "../" to the
+    // previous "/", which stays; everything after it up to the step goes.
+    std::size_t i = p - 2;
+    while (i > 0 && s[i] != '/') --i;
+    std::size_t from = (s[i] == '/') ? i + 1 : 0;
+    s.erase(from, p + 3 - from);
+  }
+  if (s.empty()) s = "/";
+  return s;
+}
+
+std::string DecodePercent(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    int value = 0;
+    if (s[i] == '%' && i + 2 < s.size()) {
+      int hi = hexValue(s[i + 1]);
+      int lo = hexValue(s[i + 2]);
+      if (hi >= 0 && lo >= 0) value = hi * 16 + lo;
+    }
+    if (value != 0) {
+      out += static_cast<char>(value);
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string ResolveURL(std::string_view docBase, std::string_view baseURL, std::string_view value) {
+  if (!SplitURL(value).Host.empty()) return std::string(value);
+  std::string_view prefix = docBase.empty() ? baseURL : docBase;
+  if (prefix.empty()) return std::string(value);
+  if (!value.empty() && value[0] == '/') {
+    std::string host = SplitURL(prefix).Host;
+    if (value.size() > 1 && value[1] == '/' && !host.empty())
+      return host.substr(0, host.find("://") + 1) + std::string(value);
+    return host + std::string(value);
+  }
+  std::string url(prefix);
+  if (url.back() != '/') url += '/';
+  url += value;
+  return url;
+}
+
+}  // namespace sifterly
