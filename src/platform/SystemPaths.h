@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace sifterly {
+
+// Where the program finds itself and keeps its per-user files. Paths follow
+// Linux rules and never end in "/" unless a function says so.
+
+// The full path of the running program file (empty when /proc is missing).
+std::string programFilePath();
+
+// $XDG_CONFIG_HOME when it is an absolute path, otherwise ~/.config.
+std::string configHome();
+
+// Makes sure path is a folder that only this user can enter: created with
+// mode 0700 when missing; when it exists it must be a real folder (no link)
+// owned by this user. One of ours that others could enter or that is no
+// folder is removed and made anew, since anything inside may have been
+// planted; one owned by somebody else is refused (false).
+bool ensurePrivateDir(const std::string& path);
+
+// The user's runtime folder: $XDG_RUNTIME_DIR when it is an absolute path to
+// a private folder of this user, otherwise the private folder
+// "$TMPDIR/sifterly-UID" (TMPDIR defaulting to /tmp). Empty when neither can
+// be had.
+std::string runtimeDir();
+
+// The program's private temporary folder, ending in "/" so that a file name
+// can be appended: "sifterly" in the runtime folder, or, when the usual one
+// is taken by somebody else, a fresh private folder made for this process.
+// Throws Exception when no private folder can be made: a shared,
+// world-writable folder is never used instead.
+std::string tempDirectory();
+
+}  // namespace sifterly
