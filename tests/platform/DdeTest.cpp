@@ -242,7 +242,8 @@ TEST_F(DdeTest, TheServerHangsUpOnAnotherUser) {
       if (asNobody) becomeNobodyKeepingFileAccess();
       int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(11);
-      if (::send(fd, connectFrame.data(), connectFrame.size(), MSG_NOSIGNAL) < 0) ::_exit(12);
+      // A server that hung up already refuses the send itself.
+      if (::send(fd, connectFrame.data(), connectFrame.size(), MSG_NOSIGNAL) < 0) ::_exit(1);
       char answer[5];
       ssize_t got = 0, n;
       while (got < 5 && (n = ::recv(fd, answer + got, 5 - got, 0)) > 0)
