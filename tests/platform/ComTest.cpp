@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "ComTestObject.h"
 #include "platform/Registry.h"
 #include "support/TempDir.h"
 
@@ -12,20 +13,12 @@ using sifterly::test::TempDir;
 
 namespace {
 
-// The test library's class and interface (see ComTestObject.cpp).
-const CLSID kClass = *parseGuid("{5EEDC0DE-0001-4000-8000-00000000C1A5}");
-const IID kList = *parseGuid("{5eedc0de-0002-4000-8000-00000000c1a5}");
-
-struct TestList;
-struct TestListVtbl {
-  IDispatchVtbl dispatch;
-  HRESULT (*AddUrl)(TestList* self, BSTR text);
-};
-struct TestList {
-  const TestListVtbl* vtbl;
-};
+using comtest::kClass;
+using comtest::kList;
+using comtest::TestList;
 
 TEST(Guid, ParsesAndPrintsTheBracedForm) {
+  EXPECT_EQ(parseGuid("{5eedc0de-0002-4000-8000-00000000c1a5}"), kList);
   auto g = parseGuid("{38aaf321-c5b4-11d1-b75e-000000000000}");
   ASSERT_TRUE(g);
   EXPECT_EQ(g->Data1, 0x38AAF321u);

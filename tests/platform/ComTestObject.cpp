@@ -4,28 +4,24 @@
 #include <atomic>
 #include <string>
 
-#include "platform/Com.h"
+#include "ComTestObject.h"
 
 using namespace sifterly;
 
 namespace {
 
-// {5EEDC0DE-0001-4000-8000-00000000C1A5}, {5EEDC0DE-0002-4000-8000-00000000C1A5}
-const CLSID kClass = {0x5EEDC0DE, 0x0001, 0x4000, {0x80, 0, 0, 0, 0, 0, 0xC1, 0xA5}};
-const IID kList = {0x5EEDC0DE, 0x0002, 0x4000, {0x80, 0, 0, 0, 0, 0, 0xC1, 0xA5}};
+using comtest::kClass;
+using comtest::kList;
 
 std::atomic<int> liveObjects{0};
 std::string lastUrl;
 
-struct TestList;
-struct TestListVtbl {
-  IDispatchVtbl dispatch;
-  HRESULT (*AddUrl)(TestList* self, BSTR text);
-};
+// The object: the interface's table pointer first, then its own state.
 struct TestList {
-  const TestListVtbl* vtbl;
+  comtest::TestList iface;
   std::atomic<uint32_t> refs{1};
 };
+using TestListVtbl = comtest::TestListVtbl;
 
 HRESULT queryInterface(IUnknown* self, const IID* iid, void** object) {
   if (*iid == IID_IUnknown || *iid == IID_IDispatch || *iid == kList) {
@@ -62,7 +58,7 @@ HRESULT invoke(IDispatch*, int32_t, const IID*, uint32_t, uint16_t, void*, void*
                uint32_t*) {
   return E_NOTIMPL;
 }
-HRESULT addUrl(TestList*, BSTR text) {
+HRESULT addUrl(comtest::TestList*, BSTR text) {
   lastUrl = bytesFromBstr(text);
   return lastUrl == "fail" ? E_FAIL : S_OK;
 }
@@ -89,7 +85,8 @@ uint32_t factoryRelease(IUnknown*) {
 HRESULT createInstance(IClassFactory*, IUnknown* outer, const IID* iid, void** object) {
   *object = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  auto* list = new TestList{&listVtbl};
+  auto* list = new TestList;
+  list->iface.vtbl = &listVtbl;
   ++liveObjects;
   HRESULT hr = queryInterface(reinterpret_cast<IUnknown*>(list), iid, object);
   release(reinterpret_cast<IUnknown*>(list));  // the creation reference
