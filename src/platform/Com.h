@@ -70,10 +70,10 @@ struct IDispatchVtbl {
   IUnknownVtbl unknown;
   HRESULT (*GetTypeInfoCount)(IDispatch* self, uint32_t* count);
   HRESULT (*GetTypeInfo)(IDispatch* self, uint32_t index, uint32_t locale, void** typeInfo);
-  HRESULT (*GetIDsOfNames)
+  HRESULT(*GetIDsOfNames)
   (IDispatch* self, const IID* reserved, BSTR* names, uint32_t count, uint32_t locale,
    int32_t* ids);
-  HRESULT (*Invoke)
+  HRESULT(*Invoke)
   (IDispatch* self, int32_t id, const IID* reserved, uint32_t locale, uint16_t flags, void* params,
    void* result, void* exception, uint32_t* argumentError);
 };

@@ -22,6 +22,7 @@ class FileLock;
 //       [](const std::string& topic, const std::string& item, uint32_t format)
 //           -> std::optional<std::string> { return std::string(); });
 //   if (!server.registerService()) ...;   // another one runs already
+//   Process::signalReady();                // for whoever started this program
 //   for (;;) server.waitAndProcess(-1);
 class DdeServer {
  public:

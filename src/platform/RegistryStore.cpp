@@ -183,7 +183,8 @@ bool RegistryStore::deleteValue(std::string_view path, std::string_view name) {
 std::optional<RegistryStore> RegistryStore::parse(std::string_view text,
                                                   const std::string& rootName) {
   RegistryStore store(rootName);
-  std::string current;  // folded path of the section being read
+  if (text.empty()) return store;  // an empty file holds nothing to lose
+  std::string current;             // folded path of the section being read
   bool inSection = false;
   bool first = true;
   while (!text.empty()) {
@@ -225,7 +226,6 @@ std::optional<RegistryStore> RegistryStore::parse(std::string_view text,
     if (!value) return std::nullopt;
     store.setValue(current, name, *value);  // a value written twice: the last one holds
   }
-  if (first) return std::nullopt;  // not even the header
   return store;
 }
 

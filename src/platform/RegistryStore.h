@@ -46,7 +46,8 @@ class RegistryStore {
   // rootName heads every section ("HKEY_CURRENT_USER").
   explicit RegistryStore(std::string rootName);
 
-  // nullopt when text is not a store of this root.
+  // nullopt when text is not a store of this root. An empty text is an
+  // empty store.
   static std::optional<RegistryStore> parse(std::string_view text, const std::string& rootName);
   std::string format() const;
 

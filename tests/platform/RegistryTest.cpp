@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"escapes", H + "[HKEY_CLASSES_ROOT\\k]\n\"\\x00\\\"\"=\"\\\\\\xFf\\x0a\"\n",
                   true},
         ParseCase{"duplicateValue", H + "[HKEY_CLASSES_ROOT\\k]\n\"a\"=\"1\"\n\"A\"=\"2\"\n", true},
-        ParseCase{"empty", "", false}, ParseCase{"wrongHeader", "Registry 1\n", false},
+        ParseCase{"empty", "", true}, ParseCase{"wrongHeader", "Registry 1\n", false},
         ParseCase{"otherRoot", H + "[HKEY_CURRENT_USER\\k]\n", false},
         ParseCase{"rootPrefixOnly", H + "[HKEY_CLASSES_ROOTX]\n", false},
         ParseCase{"valueBeforeKey", H + "\"a\"=\"b\"\n", false},
