@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common/Files.h"
 #include "common/Text.h"
 
 extern char** environ;
@@ -253,6 +254,9 @@ int Process::start(std::string_view commandLine, Show, int readyTimeoutMs, pid_t
     }
   }
   closeFd(status[0]);
+  // A missing folder on the way is a missing path, not a missing file.
+  if (failed && result == kFileNotFound && !directoryExists(extractFilePath(program)))
+    result = kPathNotFound;
   if (!failed && pid > 0) {
     result = kStarted;
     if (startedPid) *startedPid = pid;

@@ -129,6 +129,7 @@ TEST_F(ProcessStart, FailuresGiveSmallNumbers) {
       {"sifterly-no-such-program-anywhere arg", Process::kFileNotFound},
       {dir.file("missing"), Process::kFileNotFound},
       {plain + "/below", Process::kPathNotFound},
+      {dir.file("no/such/folder/program"), Process::kPathNotFound},
       {plain, Process::kAccessDenied},
       {dir.path(), Process::kAccessDenied},
       {garbage, Process::kBadFormat},
