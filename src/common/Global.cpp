@@ -60,7 +60,7 @@ std::string CollapseDots(std::string_view dir) {
     std::size_t from = (s[i] == '/') ? i + 1 : 0;
     s.erase(from, p + 3 - from);
   }
-  if (s.empty()) s = "/";
+  if (s.empty()) return std::string(1, '/');
   return s;
 }
 
@@ -89,10 +89,11 @@ std::string ResolveURL(std::string_view docBase, std::string_view baseURL, std::
   std::string_view prefix = docBase.empty() ? baseURL : docBase;
   if (prefix.empty()) return std::string(value);
   if (!value.empty() && value[0] == '/') {
-    std::string host = SplitURL(prefix).Host;
-    if (value.size() > 1 && value[1] == '/' && !host.empty())
-      return host.substr(0, host.find("://") + 1) + std::string(value);
-    return host + std::string(value);
+    std::string url = SplitURL(prefix).Host;
+    // A scheme-relative value keeps only the prefix's scheme and its ":".
+    if (value.size() > 1 && value[1] == '/' && !url.empty()) url.resize(url.find("://") + 1);
+    url.append(value);
+    return url;
   }
   std::string url(prefix);
   if (url.back() != '/') url += '/';
