@@ -353,7 +353,6 @@ void TCustomWSocket::ReadActivated() {
   if (fd_ < 0) return;
   int waiting = 0;
   if (::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) {
-    receiveCalled_ = false;
     std::uint64_t generation = generation_;
     HandleSocketEvent(generation, kRead, 0);
     // Like the notification it stands for, "data can be read" is announced
@@ -416,12 +415,14 @@ void TCustomWSocket::ReceiveLoop() {
   std::uint64_t generation = generation_;
   for (int round = 0; round < kMaxReadRounds; ++round) {
     lastError_ = 0;
+    receiveCalled_ = false;
     try {
       if (!TriggerDataAvailable(0)) return;
     } catch (...) {
       return;  // a failing handler loses what it was handling, nothing more
     }
-    if (lastError_ != 0 || generation != generation_ || fd_ < 0) return;
+    // A handler that did not read would be called again for the same bytes.
+    if (lastError_ != 0 || !receiveCalled_ || generation != generation_ || fd_ < 0) return;
     int waiting = 0;
     if (::ioctl(fd_, FIONREAD, &waiting) != 0) {
       lastError_ = SocketErrorFromErrno(errno);
