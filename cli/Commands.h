@@ -6,4 +6,7 @@ namespace sifterly::cli {
 // status: 0 success, 1 failure (reason on standard error), 2 bad usage.
 using Command = int (*)(int argc, char** argv);
 
+// sifterly-cli get URL [--proxy HOST[:PORT]] [-o FILE]
+int getCommand(int argc, char** argv);
+
 }  // namespace sifterly::cli

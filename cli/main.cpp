@@ -13,6 +13,7 @@ struct Entry {
 
 const Entry commands[] = {
     {"", nullptr, ""},  // placeholder so the table is never empty
+    {"get", sifterly::cli::getCommand, "fetch a URL over HTTP/1.0, directly or through a proxy"},
 };
 
 void usage(FILE* out) {

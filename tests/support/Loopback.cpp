@@ -57,7 +57,8 @@ bool waitForLoopbackPort(int port, int timeoutMs, int pid) {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& logPath) {
   std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   int out = ::open(logPath.empty() ? "/dev/null" : logPath.c_str(),
                    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -80,7 +81,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
   if (out >= 0) ::close(out);
 }
 
-ChildProcess::~ChildProcess() { stop(); }
+ChildProcess::~ChildProcess() {
+  stop();
+}
 
 bool ChildProcess::running() {
   if (pid_ <= 0) return false;

@@ -34,7 +34,9 @@ TinyProxy::TinyProxy() {
   throw std::runtime_error("tinyproxy did not start");
 }
 
-TinyProxy::~TinyProxy() { process_.reset(); }
+TinyProxy::~TinyProxy() {
+  process_.reset();
+}
 
 std::string TinyProxy::log() const {
   std::ifstream in(dir_.file("tinyproxy.log"));

@@ -47,35 +47,84 @@ TEST_P(Responses, AreReadWhateverWayTheyArrive) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Responses,
     ::testing::Values(
-        ResponseCase{"HeaderAndBodyInOneRead",
-                     {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 4\r\n\r\nbody"},
-                     true, 200, "OK", "body", "text/html", 4},
-        ResponseCase{"SplitInsideLinesAndBody",
-                     {"HTT", "P/1.1 200 Fine\r", "\nContent-Ty", "pe: text/plain\r\n\r", "\nab",
-                      "cd", "ef"},
-                     true, 200, "Fine", "abcdef", "text/plain", 0},
+        ResponseCase{
+            "HeaderAndBodyInOneRead",
+            {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 4\r\n\r\nbody"},
+            true,
+            200,
+            "OK",
+            "body",
+            "text/html",
+            4},
+        ResponseCase{
+            "SplitInsideLinesAndBody",
+            {"HTT", "P/1.1 200 Fine\r", "\nContent-Ty", "pe: text/plain\r\n\r", "\nab", "cd", "ef"},
+            true,
+            200,
+            "Fine",
+            "abcdef",
+            "text/plain",
+            0},
         ResponseCase{"LfOnlyLines",
                      {"HTTP/1.0 200 OK\nContent-Type: text/html\nContent-Length: 2\n\nhi"},
-                     true, 200, "OK", "hi", "text/html", 2},
+                     true,
+                     200,
+                     "OK",
+                     "hi",
+                     "text/html",
+                     2},
         ResponseCase{"StatusWithoutReason", {"HTTP/1.0 200\r\n\r\nx"}, true, 200, "", "x", "", 0},
         ResponseCase{"UnknownVersionLeavesStatusZero",
-                     {"HTTP/1.2 404 Not Found\r\n\r\nbody"}, true, 0, "", "body", "", 0},
-        ResponseCase{"Http2StatusLineIsNotRecognised", {"HTTP/2 200\r\n\r\n"}, true, 0, "", "",
-                     "", 0},
-        ResponseCase{"NotModifiedWithoutBody", {"HTTP/1.0 304 Not Modified\r\n\r\n"}, true, 304,
-                     "Not Modified", "", "", 0},
+                     {"HTTP/1.2 404 Not Found\r\n\r\nbody"},
+                     true,
+                     0,
+                     "",
+                     "body",
+                     "",
+                     0},
+        ResponseCase{
+            "Http2StatusLineIsNotRecognised", {"HTTP/2 200\r\n\r\n"}, true, 0, "", "", "", 0},
+        ResponseCase{"NotModifiedWithoutBody",
+                     {"HTTP/1.0 304 Not Modified\r\n\r\n"},
+                     true,
+                     304,
+                     "Not Modified",
+                     "",
+                     "",
+                     0},
         ResponseCase{"NotFound",
                      {"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n\r\n<h1>gone</h1>"},
-                     false, 404, "Not Found", "<h1>gone</h1>", "text/html", 0},
-        ResponseCase{"ValueWithoutBlankAfterColon",
-                     {"HTTP/1.0 200 OK\r\nContent-Type:text/html\r\nContent-Length:\t 3 \r\n\r\nabc"},
-                     true, 200, "OK", "abc", "text/html", 3},
+                     false,
+                     404,
+                     "Not Found",
+                     "<h1>gone</h1>",
+                     "text/html",
+                     0},
+        ResponseCase{
+            "ValueWithoutBlankAfterColon",
+            {"HTTP/1.0 200 OK\r\nContent-Type:text/html\r\nContent-Length:\t 3 \r\n\r\nabc"},
+            true,
+            200,
+            "OK",
+            "abc",
+            "text/html",
+            3},
         ResponseCase{"LengthThatIsNoNumberIsDropped",
                      {"HTTP/1.0 200 OK\r\nContent-Length: lots\r\nContent-Type: a/b\r\n\r\nabc"},
-                     true, 200, "OK", "abc", "a/b", 0},
+                     true,
+                     200,
+                     "OK",
+                     "abc",
+                     "a/b",
+                     0},
         ResponseCase{"StatusThatIsNoNumberLeavesZero",
-                     {"HTTP/1.0 2x0 OK\r\nContent-Type: a/b\r\n\r\nabc"}, true, 0, "", "abc",
-                     "a/b", 0},
+                     {"HTTP/1.0 2x0 OK\r\nContent-Type: a/b\r\n\r\nabc"},
+                     true,
+                     0,
+                     "",
+                     "abc",
+                     "a/b",
+                     0},
         ResponseCase{"ConnectionClosedWithoutAnswer", {""}, true, 0, "", "", "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -88,10 +137,9 @@ TEST(HttpCli, EventsComeInTheirOrderAndBodyBytesInTheSameReadFollowHeaderEnd) {
   std::vector<int> states;
   lc.cli.OnStateChange = [&](THttpCli* c) { states.push_back(c->State()); };
   ASSERT_TRUE(lc.get(server.url("/page.htm")));
-  EXPECT_EQ(lc.events, (std::vector<std::string>{"HeaderBegin", "HeaderEnd", "HeaderBegin",
-                                                  "HeaderData", "HeaderData", "HeaderEnd",
-                                                  "DocBegin", "DocData first", "DocData second",
-                                                  "DocEnd"}));
+  EXPECT_EQ(lc.events, (std::vector<std::string>{
+                           "HeaderBegin", "HeaderEnd", "HeaderBegin", "HeaderData", "HeaderData",
+                           "HeaderEnd", "DocBegin", "DocData first", "DocData second", "DocEnd"}));
   EXPECT_EQ(lc.commands, (std::vector<std::string>{"GET /page.htm HTTP/1.0", "Host: 127.0.0.1",
                                                    "Accept: */*", "Connection: Close", ""}));
   EXPECT_EQ(states, (std::vector<int>{httpConnecting, httpDnsLookup, httpConnecting,
@@ -236,9 +284,9 @@ TEST(HttpCli, NeverAnsweringServerRunsUntilAbort) {
 
 TEST(HttpCli, AbortWhileReceivingTheBody) {
   ScriptedServer server;
-  server.addConnection(
-      {ScriptedServer::readRequest(), ScriptedServer::send("HTTP/1.0 200 OK\r\n\r\nstart"),
-       ScriptedServer::hold()});
+  server.addConnection({ScriptedServer::readRequest(),
+                        ScriptedServer::send("HTTP/1.0 200 OK\r\n\r\nstart"),
+                        ScriptedServer::hold()});
   LoggedClient lc;
   lc.cli.OnDocData = [&](THttpCli* c, const char*, int) { c->Abort(); };
   EXPECT_FALSE(lc.get(server.url("/")));
@@ -304,8 +352,7 @@ TEST(HttpCli, OverlongHeaderLineEndsTheRequestAsAFailure) {
         {ScriptedServer::readRequest(),
          ScriptedServer::send("HTTP/1.0 200 OK\n"
                               "X-Long: " +
-                              std::string(static_cast<std::size_t>(size) - 8, 'v') +
-                              "\n\nbody"),
+                              std::string(static_cast<std::size_t>(size) - 8, 'v') + "\n\nbody"),
          // A line too long must end the request without waiting for a close.
          fits ? ScriptedServer::close() : ScriptedServer::hold()});
     LoggedClient lc;
@@ -443,16 +490,16 @@ TEST_P(ParseURLTest, SplitsSchemeUserPasswordHostPortAndPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseURLTest,
-    ::testing::Values(
-        ParseCase{"http://h:8080/a/b?x=1#f", {"http", "", "", "h", "8080", "/a/b?x=1#f"}},
-        ParseCase{"http://h", {"http", "", "", "h", "", ""}},
-        ParseCase{"http://u:p@h/x", {"http", "u", "p", "h", "", "/x"}},
-        ParseCase{"http://u@h:81", {"http", "u", "", "h", "81", ""}},
-        ParseCase{"http://u:p:q@h", {"http", "u", "p:q", "h", "", ""}},
-        ParseCase{"http://a@b@h/", {"http", "a@b", "", "h", "", "/"}},
-        ParseCase{"h/p", {"", "", "", "h", "", "/p"}},
-        ParseCase{"proxy:3128", {"", "", "", "proxy", "3128", ""}},
-        ParseCase{"MailTo:x@y", {"mailto", "x", "", "y", "", ""}},
-        ParseCase{"ftp://h/a://b", {"ftp", "", "", "h", "", "/a://b"}},
-        ParseCase{"", {"", "", "", "", "", ""}}),
+    ::testing::Values(ParseCase{"http://h:8080/a/b?x=1#f",
+                                {"http", "", "", "h", "8080", "/a/b?x=1#f"}},
+                      ParseCase{"http://h", {"http", "", "", "h", "", ""}},
+                      ParseCase{"http://u:p@h/x", {"http", "u", "p", "h", "", "/x"}},
+                      ParseCase{"http://u@h:81", {"http", "u", "", "h", "81", ""}},
+                      ParseCase{"http://u:p:q@h", {"http", "u", "p:q", "h", "", ""}},
+                      ParseCase{"http://a@b@h/", {"http", "a@b", "", "h", "", "/"}},
+                      ParseCase{"h/p", {"", "", "", "h", "", "/p"}},
+                      ParseCase{"proxy:3128", {"", "", "", "proxy", "3128", ""}},
+                      ParseCase{"MailTo:x@y", {"mailto", "x", "", "y", "", ""}},
+                      ParseCase{"ftp://h/a://b", {"ftp", "", "", "h", "", "/a://b"}},
+                      ParseCase{"", {"", "", "", "", "", ""}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });

@@ -30,12 +30,15 @@ inline bool pumpUntil(const std::function<bool()>& cond, int timeoutMs = 10000) 
 
 // Processes the events that are due now and those posted by them.
 inline void pumpPending() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 // Runs f from the event loop as soon as it is entered (for instance inside a
 // waiting Get).
-inline void later(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
+inline void later(std::function<void()> f) {
+  QTimer::singleShot(0, std::move(f));
+}
 
 // Installs a host resolver for the life of the object.
 class ScopedResolver {

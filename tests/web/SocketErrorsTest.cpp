@@ -63,7 +63,8 @@ TEST(WSocketErrorDesc, DescribesEveryCodeOfTheTable) {
       {10072, "Not a WinSock error"},
       {-1, "Not a WinSock error"},
   };
-  for (const auto& [code, text] : table) EXPECT_EQ(WSocketErrorDesc(code), text) << code;
+  for (const auto& [code, text] : table)
+    EXPECT_EQ(WSocketErrorDesc(code), text) << code;
 }
 
 TEST(SocketErrorFromErrno, MapsPlatformNumbersToTheProgramsCodes) {
@@ -89,5 +90,6 @@ TEST(SocketErrorFromErrno, MapsPlatformNumbersToTheProgramsCodes) {
       {EACCES, 10013},
       {EINTR, 10004},
   };
-  for (const auto& [err, code] : table) EXPECT_EQ(SocketErrorFromErrno(err), code) << err;
+  for (const auto& [err, code] : table)
+    EXPECT_EQ(SocketErrorFromErrno(err), code) << err;
 }

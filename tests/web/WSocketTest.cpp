@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "NetTestUtil.h"
-#include "web/EventGuard.h"
 #include "support/ScriptedServer.h"
+#include "web/EventGuard.h"
 
 using namespace sifterly;
 using namespace sifterly::test;
@@ -308,9 +308,9 @@ TEST(WSocket, LargeSendUsesSeveralBlocksAndDataSentFiresAfterTheLastByte) {
   ls.connectTo(server.port());
   ASSERT_TRUE(pumpUntil([&] { return ls.s.State() == wsConnected; }));
   std::string data(16 * 1024 * 1024, '\0');
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
-  EXPECT_EQ(ls.s.Send(data.data(), static_cast<int>(data.size())),
-            static_cast<int>(data.size()));
+  for (std::size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<char>('a' + i % 23);
+  EXPECT_EQ(ls.s.Send(data.data(), static_cast<int>(data.size())), static_cast<int>(data.size()));
   EXPECT_GT(ls.s.SendBlockCount(), 1);
   EXPECT_GT(ls.s.BufferedByteCount(), 0);
   EXPECT_EQ(sentEvents, 0);
@@ -370,7 +370,8 @@ TEST(WSocket, UnreadDataDoesNotKeepTheLoopBusyAndIsDeliveredWhenRead) {
   s.SetPort(std::to_string(server.port()));
   s.Connect();
   ASSERT_TRUE(pumpUntil([&] { return announced > 0; }));
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(announced, 1);  // announced once until someone reads
   readNow = true;
   char buf[16];
