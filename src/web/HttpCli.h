@@ -117,6 +117,8 @@ class THttpCli {
   virtual void TriggerSendEnd();
 
  private:
+  // Every read leaves room for a zero byte after what is held, so a header
+  // line of 8191 bytes or more can never be held whole.
   static constexpr int kBufferSize = 8192;
 
   void StartRequest(THttpRequest rq);
