@@ -99,10 +99,6 @@ class THttpCli {
   // Ends the running request as a failure: 404 "Connection aborted on request".
   void Abort();
 
-  // The longest response header line the receive buffer can hold; a longer
-  // one ends the request as a failure.
-  static constexpr int kMaxHeaderLine = 8190;
-
  protected:
   virtual void SendCommand(const std::string& Cmd);
   virtual void StartConnection();

@@ -22,6 +22,10 @@ struct ResponseCase {
   std::int64_t contentLength;
 };
 
+void PrintTo(const ResponseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Responses : public ::testing::TestWithParam<ResponseCase> {};
 
 TEST_P(Responses, AreReadWhateverWayTheyArrive) {
@@ -294,6 +298,22 @@ TEST(HttpCli, AbortWhileReceivingTheBody) {
   EXPECT_EQ(lc.body.bytes, "start");
 }
 
+TEST(HttpCli, AbortBetweenTheTwoConnectionsOfARedirectEndsAtOnce) {
+  ScriptedServer server;
+  server.respond("HTTP/1.0 302 Found\r\nLocation: /next\r\n\r\n");
+  LoggedClient lc;
+  lc.cli.OnHeaderData = [&](THttpCli* c) {
+    // Runs after the header has ended and the connection was closed, before
+    // the posted start of the next connection.
+    if (c->RcvdHeader().back() == "Location: /next") later([c] { c->Abort(); });
+  };
+  EXPECT_FALSE(lc.get(server.url("/")));
+  EXPECT_EQ(lc.error, "Connection aborted on request");
+  pumpPending();
+  EXPECT_EQ(server.connectionCount(), 1);
+  EXPECT_EQ(lc.cli.State(), httpReady);
+}
+
 TEST(HttpCli, AbortDuringTheLookupEndsAtOnceAndTheLateAnswerIsDropped) {
   auto gate = std::make_shared<Gate>();
   ScopedResolver r(gatedResolver(gate));
@@ -463,6 +483,22 @@ TEST(HttpCli, RunsRequestsOneAfterAnotherKeepingContentLengthAndType) {
   EXPECT_EQ(lc.cli.RcvdHeader().size(), 4u);
 }
 
+TEST(HttpCli, FailureWhileStartingPassesOutAndLeavesTheClientUsable) {
+  ScriptedServer server;
+  server.respond("HTTP/1.0 200 OK\r\n\r\nfine");
+  LoggedClient lc;
+  lc.cli.URL = "http:///no-host";
+  try {
+    lc.cli.Get();
+    FAIL();
+  } catch (const ESocketException& e) {
+    EXPECT_EQ(e.message(), "DNS lookup: invalid host name.");
+  }
+  EXPECT_EQ(lc.cli.State(), httpReady);
+  ASSERT_TRUE(lc.get(server.url("/")));
+  EXPECT_EQ(lc.body.bytes, "fine");
+}
+
 TEST(HttpCli, AbortWithoutARequestChangesNothing) {
   THttpCli cli;
   cli.Abort();
@@ -474,6 +510,10 @@ struct ParseCase {
   std::string url;
   TURLParts parts;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.url;
+}
 
 class ParseURLTest : public ::testing::TestWithParam<ParseCase> {};
 
