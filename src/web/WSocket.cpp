@@ -52,6 +52,15 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The number formed by the leading digits of text (what follows is ignored);
+// -1 when it exceeds max.
+long leadingNumber(const std::string& text, long max) {
+  long n = 0;
+  for (std::size_t i = 0; i < text.size() && isDigit(text[i]) && n <= max; ++i)
+    n = n * 10 + (text[i] - '0');
+  return n > max ? -1 : n;
+}
+
 }  // namespace
 
 TCustomWSocket::TCustomWSocket() {
@@ -122,11 +131,7 @@ void TCustomWSocket::SetPort(const std::string& value) {
   std::string text = trimBlanks(value);
   long port = -1;
   if (!text.empty() && isDigit(text[0])) {
-    // The number formed by the leading digits; what follows is ignored.
-    port = 0;
-    for (std::size_t i = 0; i < text.size() && isDigit(text[i]) && port <= 65535; ++i)
-      port = port * 10 + (text[i] - '0');
-    if (port > 65535) port = -1;
+    port = leadingNumber(text, 65535);
   } else if (!text.empty()) {
     if (servent* s = ::getservbyname(text.c_str(), protocolName(protoNumber_).c_str()))
       port = ntohs(static_cast<std::uint16_t>(s->s_port));
@@ -150,10 +155,7 @@ void TCustomWSocket::SetProto(const std::string& value) {
   std::string text = trimBlanks(value);
   int number = -1;
   if (!text.empty() && isDigit(text[0])) {
-    number = 0;
-    for (std::size_t i = 0; i < text.size() && isDigit(text[i]) && number <= 255; ++i)
-      number = number * 10 + (text[i] - '0');
-    if (number > 255) number = -1;
+    number = static_cast<int>(leadingNumber(text, 255));
   } else if (!text.empty()) {
     number = lookupProtocol(text);
   }

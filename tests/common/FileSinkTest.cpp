@@ -10,16 +10,8 @@
 #include "support/TempDir.h"
 
 using namespace sifterly;
+using sifterly::test::readFile;
 using sifterly::test::TempDir;
-
-namespace {
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-}  // namespace
 
 TEST(FileSink, TruncatesCountsEveryByteAndWritesSmallAndLargePieces) {
   TempDir dir;

@@ -24,6 +24,9 @@ class TempDir {
   std::string path_;
 };
 
+// The whole content of a file ("" when it cannot be read).
+std::string readFile(const std::string& path);
+
 // Sets an environment variable for the lifetime of the object and restores
 // the old value (or its absence) afterwards.
 class ScopedEnv {

@@ -11,13 +11,6 @@ using namespace sifterly::test;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs sifterly-cli with args; its standard output and error go to log.
 int runCli(const std::vector<std::string>& args, const std::string& log) {
   std::vector<std::string> argv{SIFTERLY_CLI};

@@ -241,10 +241,7 @@ TEST(HttpCli, AbsoluteRedirectGoesToTheNewHostAndPort) {
 }
 
 TEST(HttpCli, AbsoluteRedirectWithoutPortGoesToPort80) {
-  ScopedResolver r([](const std::string&, std::vector<std::string>& out) {
-    out = {"127.0.0.1"};
-    return 0;
-  });
+  ScopedResolver r(loopbackResolver());
   ScriptedServer server;
   server.respond("HTTP/1.0 302 Found\r\nLocation: http://elsewhere.test/x\r\n\r\n");
   LoggedClient lc;
@@ -255,10 +252,7 @@ TEST(HttpCli, AbsoluteRedirectWithoutPortGoesToPort80) {
 }
 
 TEST(HttpCli, AbsoluteRedirectWithoutPathAsksForTheRootWithTheNewHostLine) {
-  ScopedResolver r([](const std::string&, std::vector<std::string>& out) {
-    out = {"127.0.0.1"};
-    return 0;
-  });
+  ScopedResolver r(loopbackResolver());
   ScriptedServer first, second;
   first.respond("HTTP/1.0 302 Found\r\nLocation: http://elsewhere.test:" +
                 std::to_string(second.port()) + "\r\n\r\n");

@@ -14,15 +14,6 @@
 using namespace sifterly;
 using namespace sifterly::test;
 
-namespace {
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-}  // namespace
-
 TEST(HttpRealServer, FetchesExactBytesIntoAFileAndFollowsRedirects) {
   TempDir site, out;
   std::string bytes(300000, '\0');

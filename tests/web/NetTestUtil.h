@@ -79,6 +79,14 @@ inline HostResolver gatedResolver(std::shared_ptr<Gate> gate) {
   };
 }
 
+// A resolver that answers 127.0.0.1 for every name at once.
+inline HostResolver loopbackResolver() {
+  return [](const std::string&, std::vector<std::string>& out) {
+    out = {"127.0.0.1"};
+    return 0;
+  };
+}
+
 // Waits until every lookup worker has finished, then lets their (dropped)
 // answers through the loop.
 inline bool drainLookups() {
