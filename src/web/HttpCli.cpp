@@ -207,7 +207,9 @@ void THttpCli::ChangeState(THttpState newState) {
   if (newState == httpReady) {
     THttpRequest rq = requestType_;
     std::uint16_t error = requestDoneError_;
-    Post([this, rq, error] {
+    // Not tied to this request: a caller that starts the next request at
+    // once still hears that this one is done.
+    postToSelf(&window_, [this, rq, error] {
       if (OnRequestDone) OnRequestDone(this, rq, error);
     });
   }

@@ -475,6 +475,8 @@ TEST(HttpCli, RunsRequestsOneAfterAnotherKeepingContentLengthAndType) {
   EXPECT_EQ(lc.cli.ContentType(), "a/b");
   EXPECT_EQ(lc.cli.RcvdCount(), 2);
   EXPECT_EQ(lc.cli.RcvdHeader().size(), 4u);
+  pumpPending();
+  EXPECT_EQ(lc.requestDone, 2);
 }
 
 TEST(HttpCli, FailureWhileStartingPassesOutAndLeavesTheClientUsable) {
