@@ -13,9 +13,11 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "common/ByteSink.h"
 #include "web/HostLookup.h"
@@ -142,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sifterly::THttpCli cli;
   NullSink sink;
   cli.RcvdStream = &sink;
-  cli.URL = "http://fuzz.test:" + std::to_string(server->port) + "/page.htm";
+  // A dotted address needs no lookup; names in redirects do.
+  cli.URL = "http://127.0.0.1:" + std::to_string(server->port) + "/page.htm";
   int redirects = 0;
   // A response that redirects to itself is answered with nothing the second
   // time, so every request ends; the count is a second guard.
@@ -155,5 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A failed request is an expected outcome of arbitrary input.
   }
   server->reset("");
+  // Lookup workers of this input finish before the next input starts, so
+  // that the leak check never sees a thread that is still ending.
+  if (redirects > 1) {
+    while (sifterly::runningHostLookups() > 0)
+      QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    QCoreApplication::processEvents();
+  }
   return 0;
 }
