@@ -178,7 +178,9 @@ void THttpCli::StartRequest(THttpRequest rq) {
     hostName_ = proxy.Host;
     port = proxy.Port.empty() ? ProxyPort : proxy.Port;
   }
-  if (path_.empty()) path_ = "/";
+  // push_back rather than assigning "/": GCC 12 at -O3 warns falsely about
+  // the assignment (-Wrestrict).
+  if (path_.empty()) path_.push_back('/');
   port_ = port;
   StartConnection();
 }
