@@ -8,7 +8,6 @@
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <thread>
 
 #include "web/EventGuard.h"

@@ -118,6 +118,9 @@ THttpCli::~THttpCli() {
 // ---- starting and waiting -------------------------------------------------
 
 void THttpCli::Get() {
+  // Without an application object there is no event loop to wait in: the
+  // request could never advance.
+  if (!QCoreApplication::instance()) throw Exception("THttpCli::Get needs a QCoreApplication");
   try {
     StartRequest(httpGET);
   } catch (const EHttpException& e) {
