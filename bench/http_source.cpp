@@ -36,9 +36,10 @@ void serve(int fd, long long size, const std::vector<char>& pattern) {
     if (n <= 0) return;
     request.append(buf, static_cast<std::size_t>(n));
   }
-  std::string header = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                       "Content-Length: " +
-                       std::to_string(size) + "\r\n\r\n";
+  std::string header =
+      "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Length: " +
+      std::to_string(size) + "\r\n\r\n";
   if (!sendAll(fd, header.data(), header.size())) return;
   long long left = size;
   while (left > 0) {
