@@ -4,7 +4,7 @@
 
 namespace sifterly {
 
-void appendLines(std::string_view text, LineList& lines) {
+void forEachLine(std::string_view text, const std::function<void(std::string_view)>& f) {
   if (const void* zero = std::memchr(text.data(), 0, text.size()))
     text = text.substr(0, static_cast<const char*>(zero) - text.data());
   std::size_t pos = 0;
@@ -12,13 +12,17 @@ void appendLines(std::string_view text, LineList& lines) {
   while (pos < n) {
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(pos));
+      f(text.substr(pos));
       return;
     }
-    lines.emplace_back(text.substr(pos, end - pos));
+    f(text.substr(pos, end - pos));
     pos = end + 1;
     if (text[end] == '\r' && pos < n && text[pos] == '\n') ++pos;
   }
+}
+
+void appendLines(std::string_view text, LineList& lines) {
+  forEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
 }
 
 LineList splitLines(std::string_view text) {
@@ -29,7 +33,8 @@ LineList splitLines(std::string_view text) {
 
 std::string joinLines(const LineList& lines) {
   std::size_t size = 0;
-  for (const auto& l : lines) size += l.size() + 2;
+  for (const auto& l : lines)
+    size += l.size() + 2;
   std::string text;
   text.reserve(size);
   for (const auto& l : lines) {

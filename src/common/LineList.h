@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,5 +17,7 @@ LineList splitLines(std::string_view text);
 std::string joinLines(const LineList& lines);
 // Appends the lines of text to lines; cheaper than splitLines for big inputs.
 void appendLines(std::string_view text, LineList& lines);
+// Calls f with each line of text in order, by the same rules, without copying.
+void forEachLine(std::string_view text, const std::function<void(std::string_view)>& f);
 
 }  // namespace sifterly

@@ -12,6 +12,8 @@ char upperAscii(char c);
 std::string lowerAscii(std::string_view s);
 std::string upperAscii(std::string_view s);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// True when needle occurs in s, ASCII letter case ignored.
+bool containsIgnoreCase(std::string_view s, std::string_view needle);
 bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);
 // Removes bytes 0x00 to 0x20 from both ends.
