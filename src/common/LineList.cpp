@@ -33,8 +33,7 @@ LineList splitLines(std::string_view text) {
 
 std::string joinLines(const LineList& lines) {
   std::size_t size = 0;
-  for (const auto& l : lines)
-    size += l.size() + 2;
+  for (const auto& l : lines) size += l.size() + 2;
   std::string text;
   text.reserve(size);
   for (const auto& l : lines) {

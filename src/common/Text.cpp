@@ -2,25 +2,19 @@
 
 namespace sifterly {
 
-char lowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-char upperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-}
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 std::string lowerAscii(std::string_view s) {
   std::string r(s);
-  for (char& c : r)
-    c = lowerAscii(c);
+  for (char& c : r) c = lowerAscii(c);
   return r;
 }
 
 std::string upperAscii(std::string_view s) {
   std::string r(s);
-  for (char& c : r)
-    c = upperAscii(c);
+  for (char& c : r) c = upperAscii(c);
   return r;
 }
 
@@ -38,8 +32,7 @@ bool containsIgnoreCase(std::string_view s, std::string_view needle) {
   for (std::size_t i = 0, last = s.size() - needle.size(); i <= last; ++i) {
     if (lowerAscii(s[i]) != first) continue;
     std::size_t k = 1;
-    while (k < needle.size() && lowerAscii(s[i + k]) == lowerAscii(needle[k]))
-      ++k;
+    while (k < needle.size() && lowerAscii(s[i + k]) == lowerAscii(needle[k])) ++k;
     if (k == needle.size()) return true;
   }
   return false;
@@ -50,22 +43,17 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 }
 
 bool endsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() &&
-         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string trimBlanks(std::string_view s) {
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
   std::size_t b = 0, e = s.size();
-  while (b < e && blank(s[b]))
-    ++b;
-  while (e > b && blank(s[e - 1]))
-    --e;
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
   return std::string(s.substr(b, e - b));
 }
 
-std::string toDecimal(long long n) {
-  return std::to_string(n);
-}
+std::string toDecimal(long long n) { return std::to_string(n); }
 
 }  // namespace sifterly
