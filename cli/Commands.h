@@ -8,5 +8,9 @@ using Command = int (*)(int argc, char** argv);
 
 // sifterly-cli get URL [--proxy HOST[:PORT]] [-o FILE]
 int getCommand(int argc, char** argv);
+// sifterly-cli seq PATTERN --from N --to M [--marker TEXT] [--zeros N] [--hex]
+int seqCommand(int argc, char** argv);
+// sifterly-cli page LIST.sfy OUT.htm
+int pageCommand(int argc, char** argv);
 
 }  // namespace sifterly::cli
