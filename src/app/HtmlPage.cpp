@@ -21,7 +21,7 @@ std::string HtmlPageText(const LinkList& list, std::string_view pageFileName) {
       // "lu", not "ul": pages made by earlier versions look the same.
       "<lu>\r\n";
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string& url = list.Row(i).URL();
+    const std::string_view url = list.Row(i).URL();
     page += "<li><a href=";
     page += url;
     page += ">";

@@ -13,7 +13,7 @@ LinkRecord* LinkIndex::Find(std::string_view url, std::size_t hash) const {
   for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
     if (!s.head) return nullptr;
-    if (s.hash == hash && s.head->url_ == url) return s.head;
+    if (s.hash == hash && s.head->URL() == url) return s.head;
   }
 }
 
@@ -29,7 +29,7 @@ void LinkIndex::Insert(LinkRecord* row) {
       ++used_;
       return;
     }
-    if (s.hash == row->hash_ && s.head->url_ == row->url_) {
+    if (s.hash == row->hash_ && s.head->URL() == row->URL()) {
       LinkRecord* head = s.head;
       row->prevSame_ = head;
       row->nextSame_ = head->nextSame_;
@@ -81,9 +81,19 @@ void LinkIndex::Clear() {
   used_ = 0;
 }
 
+void LinkIndex::Reserve(std::size_t n) {
+  std::size_t size = slots_.empty() ? 64 : slots_.size();
+  while (size < n * 2)
+    size *= 2;
+  if (size > slots_.size()) Rehash(size);
+}
+
 void LinkIndex::Grow() {
+  Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+}
+
+void LinkIndex::Rehash(std::size_t size) {
   std::vector<Slot> old = std::move(slots_);
-  std::size_t size = old.empty() ? 64 : old.size() * 2;
   slots_.assign(size, Slot{0, nullptr});
   mask_ = size - 1;
   for (const Slot& s : old) {

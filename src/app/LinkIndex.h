@@ -19,11 +19,17 @@ class LinkIndex {
   // Some row whose URL equals url (hash is HashURL(url)), or nullptr. Further
   // rows with that URL follow through the row's chain.
   LinkRecord* Find(std::string_view url, std::size_t hash) const;
+  // Asks the processor to fetch the table slot where a lookup of hash starts.
+  void Prefetch(std::size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
+  }
   // Adds row under its URL; row->hash_ must be set.
   void Insert(LinkRecord* row);
   // Removes row (which must be in the index).
   void Erase(LinkRecord* row);
   void Clear();
+  // Makes room for n distinct URLs in all.
+  void Reserve(std::size_t n);
   std::size_t DistinctCount() const { return used_; }
 
   static std::size_t HashURL(std::string_view url);
@@ -34,6 +40,7 @@ class LinkIndex {
     LinkRecord* head;  // nullptr: empty slot
   };
   void Grow();
+  void Rehash(std::size_t size);
   std::size_t SlotOf(const LinkRecord* head) const;
 
   std::vector<Slot> slots_;

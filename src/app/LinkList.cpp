@@ -25,6 +25,16 @@ std::string extensionOf(std::string_view file) {
   return lowerAscii(file.substr(p));
 }
 
+// Whether the URL holds "mailto:" or "news:", ASCII case ignored: each ":"
+// is checked for one of the two names before it.
+bool refusedScheme(std::string_view url) {
+  for (std::size_t p = url.find(':'); p != std::string_view::npos; p = url.find(':', p + 1)) {
+    if (p >= 6 && equalsIgnoreCase(url.substr(p - 6, 6), "mailto")) return true;
+    if (p >= 4 && equalsIgnoreCase(url.substr(p - 4, 4), "news")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 LinkList::LinkList() {
@@ -48,7 +58,7 @@ const std::string& LinkList::Caption(int column) const {
 }
 
 std::string LinkList::GetURL(std::size_t i) const {
-  return i < Count() ? at(i)->url_ : std::string();
+  return i < Count() ? std::string(at(i)->URL()) : std::string();
 }
 
 void LinkList::EnsurePositions() const {
@@ -69,25 +79,55 @@ std::size_t LinkList::IndexOf(const LinkRecord* row) const {
 // --- adding and finding ---
 
 const LinkRecord* LinkList::AddLink(std::string_view URL, std::string_view Tag) {
+  return AddLinkHashed(URL, Tag, std::nullopt);
+}
+
+void LinkList::AddLinks(const std::vector<std::string_view>& urls, std::string_view tag) {
+  Batch batch(*this);
+  Reserve(urls.size());
+  // Each lookup in the index misses the cache once; hashing a few URLs ahead
+  // and fetching their slots early lets those misses overlap.
+  constexpr std::size_t kAhead = 8;
+  std::size_t ahead[kAhead];
+  const std::size_t n = urls.size();
+  for (std::size_t i = 0; i < n && i < kAhead; ++i) {
+    ahead[i] = LinkIndex::HashURL(urls[i]);
+    index_.Prefetch(ahead[i]);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t hash = ahead[i % kAhead];
+    if (i + kAhead < n) {
+      ahead[i % kAhead] = LinkIndex::HashURL(urls[i + kAhead]);
+      index_.Prefetch(ahead[i % kAhead]);
+    }
+    AddLinkHashed(urls[i], tag, hash);
+  }
+}
+
+const LinkRecord* LinkList::AddLinkHashed(std::string_view URL, std::string_view Tag,
+                                          std::optional<std::size_t> rawHash) {
   std::string decoded;
   std::string_view url = URL;
+  std::size_t hash;
   if (url.find('%') != std::string_view::npos) {
     decoded = DecodePercent(url);
     url = decoded;
+    hash = LinkIndex::HashURL(url);
+  } else {
+    hash = rawHash ? *rawHash : LinkIndex::HashURL(url);
   }
-  const std::size_t hash = LinkIndex::HashURL(url);
   // The duplicate check compares the text as it came with the rebuilt URLs.
   if (const LinkRecord* existing = FindFirst(url, hash)) return existing;
-  if (containsIgnoreCase(url, "mailto:") || containsIgnoreCase(url, "news:")) return nullptr;
-  std::unique_ptr<LinkRecord> row = MakeRow(url, Tag);
-  row->hash_ = row->url_ == url ? hash : LinkIndex::HashURL(row->url_);
+  if (refusedScheme(url)) return nullptr;
+  LinkRecord::Owner row = MakeRow(url, Tag);
+  row->hash_ = row->URL() == url ? hash : LinkIndex::HashURL(row->URL());
   LinkRecord* added = row.get();
   index_.Insert(added);
   Place(std::move(row));
   return added;
 }
 
-std::unique_ptr<LinkRecord> LinkList::MakeRow(std::string_view url, std::string_view tag) {
+LinkRecord::Owner LinkList::MakeRow(std::string_view url, std::string_view tag) {
   // The query goes into the FileName cell. A "/" just before the "?" goes
   // with it, so that "dir/?a=1" keeps Dir "/dir" without a trailing "/".
   std::string_view query;
@@ -100,24 +140,25 @@ std::unique_ptr<LinkRecord> LinkList::MakeRow(std::string_view url, std::string_
     query = url.substr(q);
     url = url.substr(0, q);
   }
-  URLParts parts = SplitURL(url);
+  const URLPartsView parts = SplitURLView(url);
   // CollapseDots never gives an empty text: an empty directory becomes "/".
   // ".." means a step climbs above the root: the directory stays as written
-  // and the row is marked broken.
-  std::string collapsed = CollapseDots(parts.Dir);
-  const bool climbs = collapsed == "..";
-  std::string_view dir = climbs ? std::string_view(parts.Dir) : std::string_view(collapsed);
+  // and the row is marked broken. Without a "../" step it changes nothing
+  // else, and most directories have none.
+  std::string collapsed;
+  std::string_view dir = parts.Dir.empty() ? std::string_view("/") : parts.Dir;
+  bool climbs = false;
+  if (parts.Dir.find("../") != std::string_view::npos) {
+    collapsed = CollapseDots(parts.Dir);
+    climbs = collapsed == "..";
+    if (!climbs) dir = collapsed;
+  }
   // With nothing between the host and "/?", that "/" is the directory itself:
   // moving it into the query as well would double it ("h//?a").
   if (slashMoved && parts.Dir.empty() && parts.FileName.empty()) query.remove_prefix(1);
 
-  auto row = std::make_unique<LinkRecord>();
-  row->url_.reserve(parts.Host.size() + dir.size() + parts.FileName.size() + query.size());
-  row->url_.append(parts.Host).append(dir).append(parts.FileName).append(query);
-  row->hostLen_ = static_cast<std::uint32_t>(parts.Host.size());
-  row->dirLen_ = static_cast<std::uint32_t>(dir.size());
-  row->ext_ = extensionOf(parts.FileName);
-  row->tag_ = tag;
+  LinkRecord::Owner row = LinkRecord::Make(parts.Host, dir, parts.FileName, query,
+                                           extensionOf(parts.FileName), InternTag(tag));
   row->icon_ = !parts.Host.empty() && !climbs ? LinkRecord::kIconComplete : LinkRecord::kIconBroken;
   return row;
 }
@@ -132,11 +173,25 @@ LinkRecord* LinkList::FindFirst(std::string_view url, std::size_t hash) const {
   return first;
 }
 
+void LinkList::Reserve(std::size_t n) {
+  rows_.reserve(rows_.size() + n);
+  index_.Reserve(index_.DistinctCount() + n);
+}
+
 const LinkRecord* LinkList::FindURL(std::string_view URL) const {
   return FindFirst(URL, LinkIndex::HashURL(URL));
 }
 
-void LinkList::Place(std::unique_ptr<LinkRecord> row) {
+const std::string* LinkList::InternTag(std::string_view tag) {
+  // An import gives long runs of rows the same tag.
+  if (lastTag_ && *lastTag_ == tag) return lastTag_;
+  auto it = tags_.find(tag);
+  if (it == tags_.end()) it = tags_.emplace(tag).first;
+  lastTag_ = &*it;
+  return lastTag_;
+}
+
+void LinkList::Place(LinkRecord::Owner row) {
   if (InBatch()) {
     // Appending keeps the order when the new row sorts at or after the last
     // one; the batch's end then has nothing to sort.
@@ -157,11 +212,10 @@ void LinkList::Place(std::unique_ptr<LinkRecord> row) {
   }
   // The list is sorted: the stable place of a new last row is after every row
   // that compares equal to it.
-  auto pos = std::upper_bound(
-      rows_.begin(), rows_.end(), row,
-      [this](const std::unique_ptr<LinkRecord>& a, const std::unique_ptr<LinkRecord>& b) {
-        return CompareItems(*a, *b) < 0;
-      });
+  auto pos = std::upper_bound(rows_.begin(), rows_.end(), row,
+                              [this](const LinkRecord::Owner& a, const LinkRecord::Owner& b) {
+                                return CompareItems(*a, *b) < 0;
+                              });
   const std::size_t i = static_cast<std::size_t>(pos - rows_.begin());
   Notify([&](LinkListListener& l) { l.rowsAboutToBeInserted(i, 1); });
   rows_.insert(pos, std::move(row));
@@ -230,6 +284,8 @@ void LinkList::Clear() {
   if (announced) Notify([&](LinkListListener& l) { l.rowsAboutToBeRemoved(0, announced); });
   rows_.clear();
   index_.Clear();
+  tags_.clear();
+  lastTag_ = nullptr;
   unannounced_ = 0;
   focused_ = nullptr;
   positionsValid_ = true;
@@ -281,7 +337,7 @@ std::size_t LinkList::CurrentIndex() const {
 std::vector<std::string> LinkList::SelectedURLs() const {
   std::vector<std::string> urls;
   for (std::size_t i = 0; i < Count(); ++i)
-    if (at(i)->selected_) urls.push_back(at(i)->url_);
+    if (at(i)->selected_) urls.emplace_back(at(i)->URL());
   return urls;
 }
 
@@ -309,6 +365,81 @@ void LinkList::SetOnCompareStr(CompareStrHook hook) {
   sorted_ = false;  // the order in force may not be the hook's
 }
 
+namespace {
+
+// A sort key: the cell's first 16 bytes after the prefix that every cell of
+// the column shares, as two big-endian words, so that most comparisons decide
+// on the key alone without reading the rows; the whole cell for the rest.
+struct SortKey {
+  std::uint64_t head0, head1;
+  const char* data;
+  std::uint32_t size;
+  std::uint32_t pos;
+  std::string_view cell() const { return {data, size}; }
+};
+
+std::uint64_t bigEndianWord(std::string_view s, std::size_t from) {
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    w = (w << 8) | (from + i < s.size() ? static_cast<unsigned char>(s[from + i]) : 0u);
+  return w;
+}
+
+// Orders like comparing the cells as unsigned bytes, a prefix first: the
+// words are the bytes themselves, padded with zeros, and when they are equal
+// and both cells end inside them only the lengths are left to differ.
+struct KeyLess {
+  std::size_t covered;  // common prefix + 16
+  bool operator()(const SortKey& a, const SortKey& b) const {
+    if (a.head0 != b.head0) return a.head0 < b.head0;
+    if (a.head1 != b.head1) return a.head1 < b.head1;
+    if (a.size <= covered && b.size <= covered) return a.size < b.size;
+    return a.cell() < b.cell();
+  }
+};
+
+}  // namespace
+
+bool LinkList::SortKeysInto(std::vector<std::uint32_t>& order) const {
+  const std::size_t n = rows_.size();
+  std::vector<SortKey> keys(n);
+  std::string_view first = rows_[0]->Cell(FSortColumn);
+  std::size_t common = first.size();
+  // The rows lie scattered in memory: fetch a few ahead, and their cells.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(rows_[i + kAhead].get());
+    if (i + kAhead / 2 < n) __builtin_prefetch(rows_[i + kAhead / 2]->Cell(FSortColumn).data());
+    std::string_view cell = rows_[i]->Cell(FSortColumn);
+    keys[i].data = cell.data();
+    keys[i].size = static_cast<std::uint32_t>(cell.size());
+    keys[i].pos = static_cast<std::uint32_t>(i);
+    std::size_t k = 0;
+    const std::size_t limit = std::min(common, cell.size());
+    while (k < limit && cell[k] == first[k])
+      ++k;
+    common = k;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(keys[i + kAhead].data + common);
+    SortKey& key = keys[i];
+    key.head0 = bigEndianWord(key.cell(), common);
+    key.head1 = bigEndianWord(key.cell(), common + 8);
+  }
+  const KeyLess less{common + 16};
+  auto down = [&less](const SortKey& a, const SortKey& b) { return less(b, a); };
+  if (FAscending ? std::is_sorted(keys.begin(), keys.end(), less)
+                 : std::is_sorted(keys.begin(), keys.end(), down))
+    return false;
+  if (FAscending)
+    std::stable_sort(keys.begin(), keys.end(), less);
+  else
+    std::stable_sort(keys.begin(), keys.end(), down);
+  for (std::size_t i = 0; i < n; ++i)
+    order[i] = keys[i].pos;
+  return true;
+}
+
 void LinkList::SortRows() {
   AnnouncePending();
   const std::size_t n = Count();
@@ -316,33 +447,15 @@ void LinkList::SortRows() {
     sorted_ = true;
     return;
   }
-  std::vector<std::size_t> order(n);
+  std::vector<std::uint32_t> order(n);
   if (!FOnCompareStr) {
-    // Sort the cells themselves with their positions: every comparison reads
-    // the two texts directly instead of going through the rows.
-    struct Key {
-      std::string_view cell;
-      std::size_t pos;
-    };
-    std::vector<Key> keys(n);
-    for (std::size_t i = 0; i < n; ++i)
-      keys[i] = {rows_[i]->Cell(FSortColumn), i};
-    auto up = [](const Key& a, const Key& b) { return a.cell < b.cell; };
-    auto down = [](const Key& a, const Key& b) { return b.cell < a.cell; };
-    if (FAscending ? std::is_sorted(keys.begin(), keys.end(), up)
-                   : std::is_sorted(keys.begin(), keys.end(), down)) {
+    if (!SortKeysInto(order)) {
       sorted_ = true;
       return;
     }
-    if (FAscending)
-      std::stable_sort(keys.begin(), keys.end(), up);
-    else
-      std::stable_sort(keys.begin(), keys.end(), down);
-    for (std::size_t i = 0; i < n; ++i)
-      order[i] = keys[i].pos;
   } else {
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
       return CompareItems(*rows_[a], *rows_[b]) < 0;
     });
   }
@@ -353,15 +466,14 @@ void LinkList::SortRows() {
   if (!moved) return;
 
   Notify([](LinkListListener& l) { l.rowsAboutToBeReordered(); });
-  std::vector<std::unique_ptr<LinkRecord>> sortedRows(n);
+  std::vector<LinkRecord::Owner> sortedRows(n);
   std::vector<std::size_t> oldToNew(listeners_.empty() ? 0 : n);
   for (std::size_t i = 0; i < n; ++i) {
     sortedRows[i] = std::move(rows_[order[i]]);
-    sortedRows[i]->index_ = i;
     if (!oldToNew.empty()) oldToNew[order[i]] = i;
   }
   rows_ = std::move(sortedRows);
-  positionsValid_ = true;
+  positionsValid_ = false;  // renumbered when next asked: not every sort is followed by a lookup
   Notify([&](LinkListListener& l) { l.rowsReordered(oldToNew); });
 }
 

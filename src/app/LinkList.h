@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,11 @@ class LinkList {
   // goes where the sort puts it; inside one it is appended. The pointer stays
   // valid until the row is deleted.
   const LinkRecord* AddLink(std::string_view URL, std::string_view Tag);
+  // Adds every URL of urls with tag, in order, exactly as AddLink one by one
+  // would, in one batch; faster for many rows because it looks ahead.
+  void AddLinks(const std::vector<std::string_view>& urls, std::string_view tag);
+  // Makes room for n more rows, so that adding them allocates no table.
+  void Reserve(std::size_t n);
   // The first row, in display order, whose URL equals URL byte for byte.
   const LinkRecord* FindURL(std::string_view URL) const;
   bool URLExists(std::string_view URL) const { return FindURL(URL) != nullptr; }
@@ -137,10 +145,17 @@ class LinkList {
   LinkRecord* at(std::size_t i) const {
     return i < gapAt_ ? rows_[i].get() : rows_[i + gapLen_].get();
   }
-  static std::unique_ptr<LinkRecord> MakeRow(std::string_view url, std::string_view tag);
+  // AddLink, with the hash of URL as given when the caller has it.
+  const LinkRecord* AddLinkHashed(std::string_view URL, std::string_view Tag,
+                                  std::optional<std::size_t> rawHash);
+  LinkRecord::Owner MakeRow(std::string_view url, std::string_view tag);
+  const std::string* InternTag(std::string_view tag);
   LinkRecord* FindFirst(std::string_view url, std::size_t hash) const;
-  void Place(std::unique_ptr<LinkRecord> row);
+  void Place(LinkRecord::Owner row);
   void SortRows();
+  // Sorts the rows' positions by the sort column without the hook; false
+  // when they are in order already.
+  bool SortKeysInto(std::vector<std::uint32_t>& order) const;
   void AnnouncePending();
   void EnsurePositions() const;
   void SetCaptionMark(int column, bool ascending);
@@ -150,13 +165,15 @@ class LinkList {
       f(*l);
   }
 
-  std::vector<std::unique_ptr<LinkRecord>> rows_;
+  std::vector<LinkRecord::Owner> rows_;
   // While DeleteWhere works, rows_[gapAt_ .. gapAt_ + gapLen_) is a hole that
   // index arithmetic skips, so listeners see a consistent list between the
   // removal of one run of rows and the next.
   std::size_t gapAt_ = npos;
   std::size_t gapLen_ = 0;
   LinkIndex index_;
+  std::set<std::string, std::less<>> tags_;  // every tag text of the rows, once
+  const std::string* lastTag_ = nullptr;
   mutable bool positionsValid_ = true;
   bool sorted_ = true;  // rows ordered by the current sort; false after unsorted appends
   int updateCount_ = 0;

@@ -1,5 +1,7 @@
 #include "app/LinkListFile.h"
 
+#include <vector>
+
 #include "common/AtomicFile.h"
 #include "common/Exception.h"
 #include "common/Files.h"
@@ -74,8 +76,9 @@ void LinkListFile::LoadLinkList(const std::string& Path) {
   {
     // One batch: the rows are sorted once at its end instead of once per line,
     // which leaves them in the same order.
-    LinkList::Batch batch(list_);
-    forEachLine(*text, [this](std::string_view line) { list_.AddLink(line, kCustomTag); });
+    std::vector<std::string_view> lines;
+    forEachLine(*text, [&lines](std::string_view line) { lines.push_back(line); });
+    list_.AddLinks(lines, kCustomTag);
   }
   FFileName = Path;
   SetCaption();

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,18 +24,20 @@ class LinkRecord {
   static constexpr int kIconComplete = 2;
   static constexpr int kIconBroken = 3;
 
-  std::string_view Host() const { return std::string_view(url_).substr(0, hostLen_); }
-  std::string_view Dir() const { return std::string_view(url_).substr(hostLen_, dirLen_); }
+  // Host + Dir + FileName.
+  std::string_view URL() const { return {text(), urlLen_}; }
+  std::string_view Host() const { return {text(), hostLen_}; }
+  std::string_view Dir() const { return {text() + hostLen_, dirLen_}; }
   // The file part followed by the query part.
-  std::string_view FileName() const { return std::string_view(url_).substr(hostLen_ + dirLen_); }
+  std::string_view FileName() const {
+    return {text() + hostLen_ + dirLen_, urlLen_ - hostLen_ - dirLen_};
+  }
   // Extension of the file part, lower-cased, dot included; may be empty.
-  const std::string& Ext() const { return ext_; }
+  std::string_view Ext() const { return {text() + urlLen_, extLen_}; }
   // Where the row came from: a tag entry text, "Custom" or "Seq".
-  const std::string& Tag() const { return tag_; }
+  const std::string& Tag() const { return *tag_; }
   int Icon() const { return icon_; }
   bool Selected() const { return selected_; }
-  // Host + Dir + FileName.
-  const std::string& URL() const { return url_; }
 
   // The text of a column (ColHost ... ColTag); empty for any other number.
   std::string_view Cell(int column) const {
@@ -45,9 +49,9 @@ class LinkRecord {
       case ColFileName:
         return FileName();
       case ColExt:
-        return ext_;
+        return Ext();
       case ColTag:
-        return tag_;
+        return *tag_;
       default:
         return {};
     }
@@ -57,17 +61,49 @@ class LinkRecord {
   friend class LinkList;
   friend class LinkIndex;
 
-  std::string url_;
-  std::string ext_;
-  std::string tag_;
-  std::size_t hash_ = 0;            // hash of url_, kept for the index
+  // A row and its texts are one allocation: the URL's bytes and then the
+  // extension's follow the fields, so that reading a row's URL (to sort, or
+  // to compare it in the index) touches the memory the row already brought.
+  struct Free {
+    void operator()(LinkRecord* row) const { ::operator delete(row); }
+  };
+  using Owner = std::unique_ptr<LinkRecord, Free>;
+  static Owner Make(std::string_view host, std::string_view dir, std::string_view file,
+                    std::string_view query, std::string_view ext, const std::string* tag);
+  LinkRecord() = default;
+  const char* text() const { return reinterpret_cast<const char*>(this + 1); }
+  char* text() { return reinterpret_cast<char*>(this + 1); }
+
+  std::size_t hash_ = 0;            // hash of the URL, kept for the index
   LinkRecord* prevSame_ = nullptr;  // other rows with the same URL
   LinkRecord* nextSame_ = nullptr;
-  std::size_t index_ = 0;  // display position while the list's positions are valid
+  const std::string* tag_ = nullptr;  // shared by the rows with that tag
+  std::size_t index_ = 0;             // display position while the list's positions are valid
+  std::uint32_t urlLen_ = 0;
   std::uint32_t hostLen_ = 0;
   std::uint32_t dirLen_ = 0;
+  std::uint32_t extLen_ = 0;
   std::uint8_t icon_ = kIconComplete;
   bool selected_ = false;
 };
+
+inline LinkRecord::Owner LinkRecord::Make(std::string_view host, std::string_view dir,
+                                          std::string_view file, std::string_view query,
+                                          std::string_view ext, const std::string* tag) {
+  const std::size_t url = host.size() + dir.size() + file.size() + query.size();
+  void* memory = ::operator new(sizeof(LinkRecord) + url + ext.size());
+  Owner row(new (memory) LinkRecord);
+  char* p = row->text();
+  for (std::string_view part : {host, dir, file, query, ext}) {
+    if (!part.empty()) std::memcpy(p, part.data(), part.size());
+    p += part.size();
+  }
+  row->urlLen_ = static_cast<std::uint32_t>(url);
+  row->hostLen_ = static_cast<std::uint32_t>(host.size());
+  row->dirLen_ = static_cast<std::uint32_t>(dir.size());
+  row->extLen_ = static_cast<std::uint32_t>(ext.size());
+  row->tag_ = tag;
+  return row;
+}
 
 }  // namespace sifterly

@@ -23,29 +23,35 @@ bool IsSchemeName(std::string_view text) {
   return true;
 }
 
-URLParts SplitURL(std::string_view url) {
-  URLParts parts;
+URLPartsView SplitURLView(std::string_view url) {
+  URLPartsView parts;
   std::string_view rest = url;
   std::size_t p = rest.find("://");
   if (p != std::string_view::npos && IsSchemeName(rest.substr(0, p))) {
     std::size_t slash = rest.find('/', p + 3);
     if (slash == std::string_view::npos) {
-      parts.Host = std::string(rest);
+      parts.Host = rest;
       return parts;
     }
-    parts.Host = std::string(rest.substr(0, slash));
+    parts.Host = rest.substr(0, slash);
     rest.remove_prefix(slash);
   }
+  // Dir runs up to the last "/", and on to the end when the last segment has
+  // no "."; FileName is that segment otherwise.
   std::size_t last = rest.rfind('/');
-  if (last != std::string_view::npos) {
-    parts.Dir = std::string(rest.substr(0, last + 1));
-    rest.remove_prefix(last + 1);
+  std::string_view tail = last == std::string_view::npos ? rest : rest.substr(last + 1);
+  if (tail.find('.') != std::string_view::npos) {
+    parts.Dir = rest.substr(0, rest.size() - tail.size());
+    parts.FileName = tail;
+  } else {
+    parts.Dir = rest;
   }
-  if (rest.find('.') != std::string_view::npos)
-    parts.FileName = std::string(rest);
-  else
-    parts.Dir += rest;
   return parts;
+}
+
+URLParts SplitURL(std::string_view url) {
+  URLPartsView v = SplitURLView(url);
+  return {std::string(v.Host), std::string(v.Dir), std::string(v.FileName)};
 }
 
 std::string CollapseDots(std::string_view dir) {

@@ -16,9 +16,18 @@ struct URLParts {
 // True when text is a scheme name: a letter, then letters, digits, "+", "-", ".".
 bool IsSchemeName(std::string_view text);
 
+// The same three parts as views into the text that was split.
+struct URLPartsView {
+  std::string_view Host;
+  std::string_view Dir;
+  std::string_view FileName;
+};
+
 // Cuts a URL into Host, Dir and FileName. The text before the first "://"
 // counts as a scheme only when it is a scheme name, whatever its length.
 URLParts SplitURL(std::string_view url);
+// SplitURL without copying: for callers that split many URLs.
+URLPartsView SplitURLView(std::string_view url);
 
 // Removes "../" steps (and the segment before each) from a directory part.
 // Returns ".." when a step cannot be removed, "/" for an empty result.

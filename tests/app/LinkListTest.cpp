@@ -146,6 +146,40 @@ TEST(LinkList, EqualCellsKeepTheirOrderInBothDirections) {
             (std::vector<std::string>{"3.zip", "1.zip", "2.htm", "4.htm"}));
 }
 
+// Cells that share long prefixes, differ only past 16 bytes, hold zero and
+// high bytes or end where another goes on: the order is always that of a
+// stable sort of the texts as unsigned bytes.
+TEST(LinkList, SortingAgreesWithAStableSortOfTheCells) {
+  std::mt19937 rng(7);
+  const std::string alphabet(
+      "\0\x01"
+      "aAzZ\x7f\x80\xff",
+      9);
+  for (int round = 0; round < 20; ++round) {
+    std::string common(rng() % 30, 'p');
+    LinkList list;
+    list.BeginUpdate();
+    for (int i = 0; i < 300; ++i) {
+      std::string tag = common;
+      for (std::size_t k = 0, len = rng() % 24; k < len; ++k)
+        tag += alphabet[rng() % alphabet.size()];
+      list.AddLink("http://h/" + std::to_string(i) + ".zip", tag);
+    }
+    list.EndUpdate();
+    for (bool ascending : {true, false}) {
+      std::vector<std::pair<std::string, std::string>> expected;  // tag, URL
+      for (std::size_t i = 0; i < list.Count(); ++i)
+        expected.emplace_back(list.Row(i).Tag(), list.GetURL(i));
+      std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : b.first < a.first;
+      });
+      list.SortByColumn(ColTag, ascending);
+      for (std::size_t i = 0; i < list.Count(); ++i)
+        ASSERT_EQ(list.GetURL(i), expected[i].second) << "round " << round << " row " << i;
+    }
+  }
+}
+
 TEST(LinkList, ColumnClicksMoveTheCaptionMark) {
   LinkList list;
   for (int c = 0; c < kLinkColumnCount; ++c)
@@ -263,6 +297,24 @@ TEST(LinkList, RowsAddedInABatchAndClearedInItAreNeverAnnounced) {
   }
   EXPECT_EQ(mirror.events, (std::vector<std::string>{"remove 0 1", "insert 0 1"}));
   mirror.expectInStep();
+}
+
+TEST(LinkList, AddingManyAtOnceGivesWhatAddingOneByOneGives) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 500; ++i)
+    texts.push_back(i % 7 == 0    ? "http://h/%41" + std::to_string(i % 3)
+                    : i % 11 == 0 ? "mailto:x" + std::to_string(i)
+                    : i % 5 == 0  ? "http://h"
+                                  : "http://h" + std::to_string(i % 40) + "/f.zip?q");
+  LinkList one, many;
+  {
+    LinkList::Batch batch(one);
+    for (const std::string& t : texts)
+      one.AddLink(t, "Custom");
+  }
+  many.AddLinks(std::vector<std::string_view>(texts.begin(), texts.end()), "Custom");
+  EXPECT_FALSE(many.InBatch());
+  EXPECT_EQ(allURLs(many), allURLs(one));
 }
 
 // The index must give exactly what a walk over the rows gives, whatever mix of
