@@ -35,6 +35,30 @@ bool refusedScheme(std::string_view url) {
   return false;
 }
 
+bool holdsLineBreak(std::string_view s) {
+  for (char c : s)
+    if (c == '\r' || c == '\n') return true;
+  return false;
+}
+
+// A row never holds a line break: a saved list would split it into two rows,
+// and a request line would end early. A CR or LF, most often decoded from
+// "%0D" or "%0A", is written back as that escape.
+std::string KeepLinesWhole(std::string url) {
+  if (!holdsLineBreak(url)) return url;
+  std::string kept;
+  kept.reserve(url.size() + 8);
+  for (char c : url) {
+    if (c == '\r')
+      kept += "%0D";
+    else if (c == '\n')
+      kept += "%0A";
+    else
+      kept += c;
+  }
+  return kept;
+}
+
 }  // namespace
 
 LinkList::LinkList() {
@@ -109,8 +133,8 @@ const LinkRecord* LinkList::AddLinkHashed(std::string_view URL, std::string_view
   std::string decoded;
   std::string_view url = URL;
   std::size_t hash;
-  if (url.find('%') != std::string_view::npos) {
-    decoded = DecodePercent(url);
+  if (url.find('%') != std::string_view::npos || holdsLineBreak(url)) {
+    decoded = KeepLinesWhole(DecodePercent(url));
     url = decoded;
     hash = LinkIndex::HashURL(url);
   } else {

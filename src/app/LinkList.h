@@ -44,7 +44,9 @@ class LinkList {
   // The index of a row of this list.
   std::size_t IndexOf(const LinkRecord* row) const;
 
-  // Turns URL into a row: percent-decoded, the existing row returned when one
+  // Turns URL into a row: percent-decoded (but a CR or LF, which would split
+  // the row when the list is saved, kept as "%0D" or "%0A"), the existing row
+  // returned when one
   // already has that URL, nullptr for a URL holding "mailto:" or "news:"
   // (ASCII case ignored), otherwise a new row with the query split off, the
   // URL cut into Host, Dir and FileName, the directory's "../" steps

@@ -16,6 +16,14 @@ const char kCustomTag[] = "Custom";
 
 }  // namespace
 
+void AddLinkListText(LinkList& list, std::string_view text) {
+  // One batch: the rows are sorted once at its end instead of once per line,
+  // which leaves them in the same order.
+  std::vector<std::string_view> lines;
+  forEachLine(text, [&lines](std::string_view line) { lines.push_back(line); });
+  list.AddLinks(lines, kCustomTag);
+}
+
 bool IsLinkListFile(std::string_view path) {
   return equalsIgnoreCase(extractFileExt(path), ".sfy");
 }
@@ -73,13 +81,7 @@ bool LinkListFile::SaveLinkList(bool NoPrompt, const AskAppend& ask) {
 void LinkListFile::LoadLinkList(const std::string& Path) {
   std::optional<std::string> text = readWholeFile(Path);
   if (!text) throw Exception("Cannot open file " + Path);
-  {
-    // One batch: the rows are sorted once at its end instead of once per line,
-    // which leaves them in the same order.
-    std::vector<std::string_view> lines;
-    forEachLine(*text, [&lines](std::string_view line) { lines.push_back(line); });
-    list_.AddLinks(lines, kCustomTag);
-  }
+  AddLinkListText(list_, *text);
   FFileName = Path;
   SetCaption();
 }

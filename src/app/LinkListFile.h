@@ -9,6 +9,10 @@
 
 namespace sifterly {
 
+// Adds every line of the text of a link-list file to list (tag "Custom"), in
+// one batch, as a load does.
+void AddLinkListText(LinkList& list, std::string_view text);
+
 // Recognises a link-list file by its extension ".sfy", ASCII case ignored.
 bool IsLinkListFile(std::string_view path);
 

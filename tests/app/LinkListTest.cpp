@@ -55,6 +55,9 @@ const RowCase rowCases[] = {
     // The "/" before the "?" is the whole directory: it stays there.
     {"http://h/?a=1", "http://h", "/", "?a=1", "", 2, "http://h/?a=1"},
     {"/?a=1", "", "/", "?a=1", "", 3, "/?a=1"},
+    // No row holds a line break, decoded or given.
+    {"http://h/a%0Ab%0d.zip", "http://h", "/", "a%0Ab%0D.zip", ".zip", 2, "http://h/a%0Ab%0D.zip"},
+    {"http://h/a\r\nb.zip", "http://h", "/", "a%0D%0Ab.zip", ".zip", 2, "http://h/a%0D%0Ab.zip"},
 };
 
 TEST(LinkList, AddLinkCutsTheURLIntoCells) {
