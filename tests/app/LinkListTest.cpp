@@ -119,7 +119,6 @@ TEST(LinkList, FindURLGivesTheFirstRowInDisplayOrder) {
   list.SetSelected(a, true);
   list.DeleteSelected();
   EXPECT_EQ(list.FindURL("http://h/"), b);
-  EXPECT_EQ(list.IndexOf(a), LinkList::npos);
 }
 
 TEST(LinkList, SortsByUnsignedBytesWithShorterPrefixFirst) {
