@@ -6,21 +6,14 @@
 #include "common/Files.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
+#include "support/ThrownMessage.h"
 
 using namespace sifterly;
 using sifterly::test::FileSizeLimit;
 using sifterly::test::TempDir;
+using sifterly::test::thrownMessage;
 
 namespace {
-
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
 
 const char kHead[] =
     "<html>\r\n<head>\r\n<title>links.htm</title>\r\n</head>\r\n<body>\r\n"
@@ -51,11 +44,11 @@ TEST(HtmlPage, FailuresLeaveTheOldFile) {
   for (int i = 0; i < 100; ++i)
     list.AddLink("http://h/" + std::to_string(i) + ".zip", "x");
   std::string missing = dir.path() + "/missing/links.htm";
-  EXPECT_EQ(messageOf([&] { WriteHtmlPage(list, missing); }), "Cannot create file " + missing);
+  EXPECT_EQ(thrownMessage([&] { WriteHtmlPage(list, missing); }), "Cannot create file " + missing);
   std::string path = dir.write("links.htm", "old page");
   {
     FileSizeLimit limit(1000);
-    EXPECT_EQ(messageOf([&] { WriteHtmlPage(list, path); }), "Cannot create file " + path);
+    EXPECT_EQ(thrownMessage([&] { WriteHtmlPage(list, path); }), "Cannot create file " + path);
   }
   EXPECT_EQ(readWholeFile(path).value(), "old page");
 }
@@ -82,9 +75,9 @@ TEST(InternetShortcut, AnExistingFileKeepsEverythingButTheURL) {
 TEST(InternetShortcut, AFileThatCannotBeWritten) {
   TempDir dir;
   std::string path = dir.path() + "/missing/a.url";
-  EXPECT_EQ(messageOf([&] { WriteInternetShortcut(path, "http://h/"); }),
+  EXPECT_EQ(thrownMessage([&] { WriteInternetShortcut(path, "http://h/"); }),
             "Unable to write to " + path);
-  EXPECT_EQ(messageOf([&] { WriteInternetShortcut(dir.file("b.url"), "http://h/\r\nX=1"); }),
+  EXPECT_EQ(thrownMessage([&] { WriteInternetShortcut(dir.file("b.url"), "http://h/\r\nX=1"); }),
             "Unable to write to " + dir.file("b.url"));
   EXPECT_FALSE(fileExists(dir.file("b.url")));
 }

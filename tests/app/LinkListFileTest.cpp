@@ -4,41 +4,29 @@
 
 #include <filesystem>
 
+#include "ListMirror.h"
 #include "common/Exception.h"
 #include "common/Files.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
+#include "support/ThrownMessage.h"
 
 using namespace sifterly;
 using namespace std::string_literals;
+using sifterly::test::allURLs;
 using sifterly::test::FileSizeLimit;
 using sifterly::test::ScriptedPrompts;
 using sifterly::test::TempDir;
+using sifterly::test::thrownMessage;
 
 namespace {
-
-std::vector<std::string> allURLs(const LinkList& list) {
-  std::vector<std::string> urls;
-  for (std::size_t i = 0; i < list.Count(); ++i)
-    urls.push_back(list.GetURL(i));
-  return urls;
-}
 
 int entriesIn(const std::string& dir) {
   int n = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir))
     ++n;
   return n;
-}
-
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
 }
 
 // An answer the test expects never to be asked for.
@@ -124,7 +112,8 @@ TEST_F(LinkListFileSave, AsksThroughThePromptsByDefault) {
 TEST_F(LinkListFileSave, AFileThatCannotBeCreatedKeepsTheNewNameButNotTheCaption) {
   std::string path = dir.path() + "/missing/links.sfy";
   file.SetFileName(path);
-  EXPECT_EQ(messageOf([&] { file.SaveLinkList(false, notAsked); }), "Cannot create file " + path);
+  EXPECT_EQ(thrownMessage([&] { file.SaveLinkList(false, notAsked); }),
+            "Cannot create file " + path);
   EXPECT_EQ(file.FileName(), path);
   EXPECT_EQ(file.Caption(), "Sifterly");
 }
@@ -135,7 +124,7 @@ TEST_F(LinkListFileSave, AFailedWriteLeavesTheOldFileAsItWas) {
   file.SetFileName(path);
   {
     FileSizeLimit limit(3010);  // the appended file would be larger
-    EXPECT_EQ(messageOf([&] {
+    EXPECT_EQ(thrownMessage([&] {
                 file.SaveLinkList(false, [](const std::string&) { return MsgAnswer::Yes; });
               }),
               "Cannot create file " + path);
@@ -148,7 +137,7 @@ TEST_F(LinkListFileSave, AFailedWriteLeavesTheOldFileAsItWas) {
 TEST_F(LinkListFileSave, AnOldFileThatCannotBeReadStopsTheAppend) {
   // Exists as a file, yet every read of it fails, even for root.
   file.SetFileName("/proc/self/mem");
-  EXPECT_EQ(messageOf([&] {
+  EXPECT_EQ(thrownMessage([&] {
               file.SaveLinkList(false, [](const std::string&) { return MsgAnswer::Yes; });
             }),
             "Cannot open file /proc/self/mem");
@@ -173,7 +162,7 @@ TEST_F(LinkListFileLoad, EveryLineBecomesARowByTheReaderRules) {
 
 TEST_F(LinkListFileLoad, AMissingFileAddsNothing) {
   std::string path = dir.file("none.sfy");
-  EXPECT_EQ(messageOf([&] { file.LoadLinkList(path); }), "Cannot open file " + path);
+  EXPECT_EQ(thrownMessage([&] { file.LoadLinkList(path); }), "Cannot open file " + path);
   EXPECT_EQ(list.Count(), 3u);
   EXPECT_EQ(file.FileName(), "");
   EXPECT_EQ(file.Caption(), "Sifterly");

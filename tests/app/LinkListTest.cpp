@@ -7,16 +7,10 @@
 #include "ListMirror.h"
 
 using namespace sifterly;
+using sifterly::test::allURLs;
 using sifterly::test::ListMirror;
 
 namespace {
-
-std::vector<std::string> allURLs(const LinkList& list) {
-  std::vector<std::string> urls;
-  for (std::size_t i = 0; i < list.Count(); ++i)
-    urls.push_back(list.GetURL(i));
-  return urls;
-}
 
 std::vector<std::string> column(const LinkList& list, int c) {
   std::vector<std::string> cells;

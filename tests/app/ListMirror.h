@@ -9,6 +9,14 @@
 
 namespace sifterly::test {
 
+// Every URL of the list in display order.
+inline std::vector<std::string> allURLs(const LinkList& list) {
+  std::vector<std::string> urls;
+  for (std::size_t i = 0; i < list.Count(); ++i)
+    urls.push_back(list.GetURL(i));
+  return urls;
+}
+
 // A listener that keeps its own copy of the list's URLs from the change
 // notifications alone, as a view's model would, and checks at every call
 // that the list shows what the notification promises.

@@ -6,10 +6,12 @@
 #include "common/Files.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
+#include "support/ThrownMessage.h"
 
 using namespace sifterly;
 using sifterly::test::FileSizeLimit;
 using sifterly::test::TempDir;
+using sifterly::test::thrownMessage;
 
 namespace {
 
@@ -132,27 +134,19 @@ TEST(ProfileFile, WritesCreateAndUpdateTheFile) {
 
 TEST(ProfileFile, AFailedWriteLosesNothing) {
   TempDir dir;
-  auto messageOf = [](const std::function<void()>& f) -> std::string {
-    try {
-      f();
-    } catch (const Exception& e) {
-      return e.message();
-    }
-    return "(nothing thrown)";
-  };
   std::string missing = dir.path() + "/missing/x.ini";
-  EXPECT_EQ(messageOf([&] { WriteProfileString(missing, "S", "K", "v"); }),
+  EXPECT_EQ(thrownMessage([&] { WriteProfileString(missing, "S", "K", "v"); }),
             "Unable to write to " + missing);
   std::string old = "[S]\r\nK=" + std::string(2000, 'x') + "\r\n";
   std::string path = dir.write("x.ini", old);
   {
     FileSizeLimit limit(2010);
-    EXPECT_EQ(messageOf([&] { WriteProfileString(path, "S", "K", std::string(3000, 'y')); }),
+    EXPECT_EQ(thrownMessage([&] { WriteProfileString(path, "S", "K", std::string(3000, 'y')); }),
               "Unable to write to " + path);
   }
   EXPECT_EQ(readWholeFile(path).value(), old);
   // A file that exists but cannot be read is never replaced by a new one.
-  EXPECT_EQ(messageOf([&] { WriteProfileString("/proc/self/mem", "S", "K", "v"); }),
+  EXPECT_EQ(thrownMessage([&] { WriteProfileString("/proc/self/mem", "S", "K", "v"); }),
             "Unable to write to /proc/self/mem");
 }
 
