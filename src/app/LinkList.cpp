@@ -1,6 +1,7 @@
 #include "app/LinkList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "common/Global.h"
@@ -36,9 +37,8 @@ bool refusedScheme(std::string_view url) {
 }
 
 bool holdsLineBreak(std::string_view s) {
-  for (char c : s)
-    if (c == '\r' || c == '\n') return true;
-  return false;
+  return !s.empty() &&
+         (std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size()));
 }
 
 // A row never holds a line break: a saved list would split it into two rows,
