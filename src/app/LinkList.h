@@ -41,18 +41,17 @@ class LinkList {
   const LinkRecord& Row(std::size_t i) const { return *at(i); }
   // Host + Dir + FileName of row i; empty when i is not below Count().
   std::string GetURL(std::size_t i) const;
-  // The index of a row of this list.
+  // The index of a row of this list (npos for nullptr).
   std::size_t IndexOf(const LinkRecord* row) const;
 
-  // Turns URL into a row: percent-decoded (but a CR or LF, which would split
-  // the row when the list is saved, kept as "%0D" or "%0A"), the existing row
-  // returned when one
-  // already has that URL, nullptr for a URL holding "mailto:" or "news:"
-  // (ASCII case ignored), otherwise a new row with the query split off, the
-  // URL cut into Host, Dir and FileName, the directory's "../" steps
-  // collapsed, the extension and the icon set. Outside a batch the new row
-  // goes where the sort puts it; inside one it is appended. The pointer stays
-  // valid until the row is deleted.
+  // Turns URL into a row. The URL is percent-decoded (a CR or LF, which
+  // would split the row when the list is saved, is kept as "%0D" or "%0A");
+  // a row that already has that URL is returned as it is; a URL holding
+  // "mailto:" or "news:" (ASCII case ignored) gives nullptr; otherwise a new
+  // row gets the query split off, the URL cut into Host, Dir and FileName,
+  // the directory's "../" steps collapsed, the extension and the icon.
+  // Outside a batch the new row goes where the sort puts it; inside one it
+  // is appended. The pointer stays valid until the row is deleted.
   const LinkRecord* AddLink(std::string_view URL, std::string_view Tag);
   // Adds every URL of urls with tag, in order, exactly as AddLink one by one
   // would, in one batch; faster for many rows because it looks ahead.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace sifterly {
 
@@ -86,6 +87,9 @@ class LinkRecord {
   std::uint8_t icon_ = kIconComplete;
   bool selected_ = false;
 };
+
+// Freed without a destructor call, together with its texts.
+static_assert(std::is_trivially_destructible_v<LinkRecord>);
 
 inline LinkRecord::Owner LinkRecord::Make(std::string_view host, std::string_view dir,
                                           std::string_view file, std::string_view query,
