@@ -69,4 +69,9 @@ std::string extractFileExt(std::string_view path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+std::string changeFileExt(std::string_view path, std::string_view ext) {
+  std::size_t keep = path.size() - extractFileExt(path).size();
+  return std::string(path.substr(0, keep)) + std::string(ext);
+}
+
 }  // namespace sifterly

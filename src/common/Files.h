@@ -18,5 +18,8 @@ std::string extractFileName(std::string_view path);
 std::string extractFilePath(std::string_view path);
 // The extension of the file name, dot included ("" when none), as written.
 std::string extractFileExt(std::string_view path);
+// The path with the extension of its file name replaced by ext (which holds
+// its dot, or is empty to remove the extension).
+std::string changeFileExt(std::string_view path, std::string_view ext);
 
 }  // namespace sifterly

@@ -12,6 +12,11 @@ std::string programFilePath();
 
 // $XDG_CONFIG_HOME when it is an absolute path, otherwise ~/.config.
 std::string configHome();
+// $XDG_DATA_HOME when it is an absolute path, otherwise ~/.local/share.
+std::string dataHome();
+// $HOME when it is an absolute path, otherwise the home folder of the user's
+// account ("/" when there is none).
+std::string homeDirectory();
 
 // Makes sure path is a folder that only this user can enter: created with
 // mode 0700 when missing; when it exists it must be a real folder (no link)

@@ -1,0 +1,75 @@
+#include "managers/ManagerFiles.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "common/Files.h"
+#include "common/LineList.h"
+#include "common/Text.h"
+#include "platform/SystemPaths.h"
+
+namespace sifterly::managers {
+
+namespace {
+
+// The folder a user-dirs.dirs line names: "$HOME/..." or an absolute path,
+// in double quotes.
+std::string folderOfLine(std::string_view value, const std::string& home) {
+  std::string v = trimBlanks(value);
+  if (v.size() < 2 || v.front() != '"' || v.back() != '"') return {};
+  v = v.substr(1, v.size() - 2);
+  if (startsWith(v, "$HOME")) v = home + v.substr(5);
+  if (v.empty() || v.front() != '/') return {};
+  while (v.size() > 1 && v.back() == '/')
+    v.pop_back();
+  // The home folder itself means the user turned the download folder off.
+  return v == home ? std::string() : v;
+}
+
+}  // namespace
+
+std::string userDownloadDir() {
+  std::string home = homeDirectory();
+  if (auto text = readWholeFile(configHome() + "/user-dirs.dirs")) {
+    for (const std::string& line : splitLines(*text)) {
+      std::string l = trimBlanks(line);
+      if (!startsWith(l, "XDG_DOWNLOAD_DIR=")) continue;
+      std::string folder = folderOfLine(std::string_view(l).substr(17), home);
+      if (!folder.empty()) return folder;
+    }
+  }
+  return (home == "/" ? std::string() : home) + "/Downloads";
+}
+
+std::string managerDataDir(const std::string& name) {
+  std::string dir = dataHome() + "/" + name;
+  makePrivateFolder(dir);
+  return dir;
+}
+
+bool makePrivateFolder(const std::string& folder) {
+  if (directoryExists(folder)) return true;
+  std::string parent = extractFilePath(folder);
+  if (parent.size() > 1) forceDirectories(parent);
+  return ::mkdir(folder.c_str(), 0700) == 0 || directoryExists(folder);
+}
+
+std::string jobLogPath(const std::string& name) {
+  return dataHome() + "/" + name + "/jobs.log";
+}
+
+bool processRuns(int pid) {
+  if (pid <= 0) return false;
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  // The state follows the command name, which ends at the last ")".
+  std::size_t paren = line.rfind(')');
+  return paren == std::string::npos || paren + 2 >= line.size() || line[paren + 2] != 'Z';
+}
+
+}  // namespace sifterly::managers
