@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -94,15 +95,17 @@ std::vector<ManagerSandbox::LogLine> ManagerSandbox::log(const std::string& mana
   return lines;
 }
 
-std::optional<ManagerSandbox::LogLine> ManagerSandbox::waitForLog(const std::string& manager,
-                                                                  const std::string& event,
-                                                                  const std::string& url) const {
-  std::optional<LogLine> found;
+std::vector<ManagerSandbox::LogLine> ManagerSandbox::waitForLog(const std::string& manager,
+                                                                const std::string& event,
+                                                                const std::string& url,
+                                                                std::size_t count) const {
+  std::vector<LogLine> found;
   waitUntil(
       [&] {
+        found.clear();
         for (const LogLine& l : log(manager))
-          if (l.event == event && l.url == url) found = l;
-        return found.has_value();
+          if (l.event == event && l.url == url) found.push_back(l);
+        return found.size() >= count;
       },
       30000);
   return found;

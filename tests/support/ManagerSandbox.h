@@ -47,10 +47,10 @@ class ManagerSandbox {
     std::string event, url, file, detail;
   };
   std::vector<LogLine> log(const std::string& manager) const;
-  // Waits (up to a generous limit) until the log of manager holds a line of
-  // event for url; that line, or nullopt.
-  std::optional<LogLine> waitForLog(const std::string& manager, const std::string& event,
-                                    const std::string& url) const;
+  // Waits (up to a generous limit) until the log of manager holds count
+  // lines of event for url, and returns the lines of event for url then.
+  std::vector<LogLine> waitForLog(const std::string& manager, const std::string& event,
+                                  const std::string& url, std::size_t count = 1) const;
 
  private:
   TempDir dir_;

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "managers/DuplonJob.h"
+#include "platform/DdeClient.h"
+#include "support/ManagerSandbox.h"
+#include "support/PythonHttpServer.h"
+#include "support/ScriptedServer.h"
+
+using namespace sifterly;
+using namespace sifterly::test;
+
+namespace {
+
+// Hands harvex one job the way any sender does; its answer.
+std::optional<std::string> sendJob(const std::string& item) {
+  DdeClient client;
+  auto conversation = client.connect("Harvex", "WWW_OpenURL");
+  if (!conversation) return std::nullopt;
+  return conversation->request(item, CF_TEXT, 10000);
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    names.push_back(e.path().filename());
+  return names;
+}
+
+TEST(ManagerProgram, QuitCancelsTheRunningAndWaitingJobsAndLeavesNoPartialFile) {
+  ManagerSandbox sandbox;
+  ScriptedServer server;  // holds every request without an answer
+  server.addConnection({ScriptedServer::readRequest(), ScriptedServer::hold()});
+  ASSERT_TRUE(sandbox.startHarvex());
+  std::string folder = sandbox.dir().file("dl");
+  EXPECT_EQ(sendJob("\"" + server.url("/slow.bin") + "\",\"" + folder + "/slow.bin\""), "");
+  EXPECT_EQ(sendJob("\"" + server.url("/next.bin") + "\",\"" + folder + "/next.bin\""), "");
+
+  EXPECT_EQ(sandbox.run(sandbox.harvex(), {"--quit"}), 0);
+  EXPECT_FALSE(ManagerSandbox::serving("Harvex"));
+  EXPECT_EQ(sandbox.waitForLog("harvex", "cancelled", server.url("/slow.bin")).size(), 1u);
+  EXPECT_EQ(sandbox.waitForLog("harvex", "cancelled", server.url("/next.bin")).size(), 1u);
+  EXPECT_TRUE(filesIn(folder).empty());
+  EXPECT_EQ(sandbox.run(sandbox.harvex(), {"--quit"}), 1);  // none runs now
+}
+
+TEST(ManagerProgram, ASecondHarvexLeavesTheJobsToTheFirst) {
+  ManagerSandbox sandbox;
+  ASSERT_TRUE(sandbox.startHarvex());
+  EXPECT_EQ(sandbox.run(sandbox.harvex(), {}), 0);
+  EXPECT_TRUE(ManagerSandbox::serving("Harvex"));
+}
+
+TEST(ManagerProgram, DuplonTakesTheJobsLeftInItsQueueAtItsStart) {
+  ManagerSandbox sandbox;
+  TempDir www;
+  www.write("left.bin", "left behind");
+  PythonHttpServer server(www.path());
+  ASSERT_TRUE(sandbox.registerDuplon());
+  std::string target = sandbox.dir().file("dl/left.bin");
+  ASSERT_NE(managers::enqueueDuplonJob("SaveAs=left.bin\r\nStoreIn=" + sandbox.dir().file("dl") +
+                                       "\r\nInfo=\r\nURL=" + server.url("/left.bin")),
+            "");
+  ASSERT_NE(managers::enqueueDuplonJob("no job at all"), "");
+
+  ChildProcess duplon({ManagerSandbox::duplon()}, sandbox.dir().file("programs.out"));
+  auto done = sandbox.waitForLog("duplon", "done", server.url("/left.bin"));
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].file, target);
+  EXPECT_EQ(readFile(target), "left behind");
+  // Every job leaves the queue once it is done or has failed.
+  EXPECT_TRUE(filesIn(managers::duplonQueueDir()).empty());
+  sandbox.quitManagers();
+  EXPECT_EQ(duplon.wait(10000), 0);
+}
+
+TEST(ManagerProgram, CommandLine) {
+  ManagerSandbox sandbox;
+  EXPECT_EQ(sandbox.run(sandbox.harvex(), {"--help"}), 0);
+  EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--nonsense"}), 2);
+  EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--quit"}), 1);
+  EXPECT_FALSE(std::filesystem::exists(sandbox.dir().file("data/harvex")));
+}
+
+}  // namespace
