@@ -29,9 +29,11 @@ int serve(int& argc, char** argv) {
   const std::string self = programFilePath();
   JobLog log(jobLogPath("harvex"));
   DownloadQueue queue(log);
+  bool closing = false;
 
   auto takeJob = [&](const std::string& itemText, uint32_t format) -> std::optional<std::string> {
     if (format != CF_TEXT) return std::string("Only text requests are understood");
+    if (closing) return std::string("Harvex is closing");
     auto item = parseHarvexItem(itemText);
     if (!item) {
       log.write("refused", itemText, "", "not a job");
@@ -56,6 +58,7 @@ int serve(int& argc, char** argv) {
     return std::string();
   };
   ManagerService service(kHarvexService, kHarvexJobTopic, takeJob, [&] {
+    closing = true;
     queue.stop();
     QCoreApplication::quit();
   });
