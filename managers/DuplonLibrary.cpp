@@ -15,6 +15,7 @@
 #include "managers/JobLog.h"
 #include "managers/ManagerFiles.h"
 #include "managers/Registration.h"
+#include "platform/ComServer.h"
 #include "platform/Process.h"
 
 using namespace sifterly;
@@ -103,46 +104,11 @@ uint32_t release(IUnknown* self) {
   }
   return left;
 }
-// Late binding by name is not offered: callers use the table.
-HRESULT getTypeInfoCount(IDispatch*, uint32_t* count) {
-  if (count) *count = 0;
-  return S_OK;
-}
-HRESULT getTypeInfo(IDispatch*, uint32_t, uint32_t, void**) {
-  return E_NOTIMPL;
-}
-HRESULT getIDsOfNames(IDispatch*, const IID*, BSTR*, uint32_t, uint32_t, int32_t*) {
-  return E_NOTIMPL;
-}
-HRESULT invoke(IDispatch*, int32_t, const IID*, uint32_t, uint16_t, void*, void*, void*,
-               uint32_t*) {
-  return E_NOTIMPL;
-}
-
 const IUrlListVtbl urlListVtbl = {
-    {{queryInterface, addRef, release}, getTypeInfoCount, getTypeInfo, getIDsOfNames, invoke},
+    {{queryInterface, addRef, release}, NoTypeInfoCount, NoTypeInfo, NoIDsOfNames, NoInvoke},
     addUrl};
 
-// The factory is one static object: it needs no reference count.
-HRESULT factoryQuery(IUnknown* self, const IID* iid, void** object) {
-  if (!object) return E_POINTER;
-  if (*iid == IID_IUnknown || *iid == IID_IClassFactory) {
-    *object = self;
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-uint32_t factoryAddRef(IUnknown*) {
-  return 2;
-}
-uint32_t factoryRelease(IUnknown*) {
-  return 1;
-}
-HRESULT createInstance(IClassFactory*, IUnknown* outer, const IID* iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer) return CLASS_E_NOAGGREGATION;
+HRESULT createUrlList(IUnknown*, const IID* iid, void** object) {
   auto* list = new (std::nothrow) UrlList;
   if (!list) return E_OUTOFMEMORY;
   list->iface.vtbl = &urlListVtbl;
@@ -152,13 +118,7 @@ HRESULT createInstance(IClassFactory*, IUnknown* outer, const IID* iid, void** o
   release(unknown);  // the creation's own reference
   return hr;
 }
-HRESULT lockServer(IClassFactory*, int32_t) {
-  return S_OK;
-}
-
-const IClassFactoryVtbl factoryVtbl = {
-    {factoryQuery, factoryAddRef, factoryRelease}, createInstance, lockServer};
-IClassFactory factory = {&factoryVtbl};
+StaticClassFactory factory = {{&kStaticClassFactoryVtbl}, createUrlList};
 
 }  // namespace
 
@@ -166,10 +126,7 @@ extern "C" {
 
 __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID* clsid, const IID* iid,
                                                                  void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (!(*clsid == CLSID_Duplon)) return CLASS_E_CLASSNOTAVAILABLE;
-  return factoryQuery(reinterpret_cast<IUnknown*>(&factory), iid, object);
+  return GetStaticClassObject(factory, CLSID_Duplon, clsid, iid, object);
 }
 
 __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {

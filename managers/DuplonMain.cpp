@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "common/FileLock.h"
@@ -34,7 +35,8 @@ int serve(int& argc, char** argv) {
   // One program per queue: the lock says to the library that one runs.
   FileLock running(duplonLockPath());
   if (!running.tryLock()) {
-    std::fprintf(stderr, "duplon: already running\n");
+    // Only a user who started it by hand is told; a sender needs no word.
+    if (!std::getenv(Process::kReadyVariable)) std::fprintf(stderr, "duplon: already running\n");
     Process::signalReady();
     return 0;
   }

@@ -5,6 +5,7 @@
 // cannot create.
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/Files.h"
 #include "managers/DownloadQueue.h"
@@ -63,8 +64,9 @@ int serve(int& argc, char** argv) {
     QCoreApplication::quit();
   });
   if (!service.start()) {
-    // Whoever started this one talks to the one that runs.
-    std::fprintf(stderr, "harvex: already running\n");
+    // Whoever started this one talks to the one that runs; only a user who
+    // started it by hand is told.
+    if (!std::getenv(Process::kReadyVariable)) std::fprintf(stderr, "harvex: already running\n");
     Process::signalReady();
     return 0;
   }

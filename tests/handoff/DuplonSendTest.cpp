@@ -1,9 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <thread>
 
 #include "HandoffFixture.h"
 #include "common/Files.h"
@@ -111,27 +109,11 @@ TEST_F(DuplonSendTest, TheJobTextIsSentLineByLine) {
 
 TEST_F(DuplonSendTest, JobsThatArriveAtOnceAreAllDownloaded) {
   ASSERT_TRUE(sandbox.registerDuplon());
-  std::atomic<int> taken{0};
-  std::vector<std::thread> senders;
-  for (int t = 0; t < 4; ++t)
-    senders.emplace_back([&, t] {
-      for (int j = 0; j < 3; ++j) {
-        std::string file =
-            sandbox.dir().file("many/" + std::to_string(t) + "-" + std::to_string(j) + ".bin");
-        if (SendToDuplon(url(j % 2 ? "a.bin" : "b.bin"), file, "")) ++taken;
-      }
-    });
-  for (std::thread& s : senders)
-    s.join();
-  EXPECT_EQ(taken, 12);
-  sandbox.waitForLog("duplon", "done", url("a.bin"), 4);
-  sandbox.waitForLog("duplon", "done", url("b.bin"), 8);
-  for (int t = 0; t < 4; ++t)
-    for (int j = 0; j < 3; ++j)
-      EXPECT_EQ(readFile(sandbox.dir().file("many/" + std::to_string(t) + "-" + std::to_string(j) +
-                                            ".bin")),
-                served(j % 2 ? "a.bin" : "b.bin"))
-          << t << " " << j;
+  EXPECT_EQ(sendAtOnce([](const std::string& url, const std::string& file) {
+              return SendToDuplon(url, file, "");
+            }),
+            12);
+  expectAllDownloaded("duplon");
   EXPECT_TRUE(everyObjectReleased());
 }
 

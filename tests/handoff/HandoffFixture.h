@@ -3,8 +3,12 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/DownloadManagers.h"
 #include "common/Settings.h"
@@ -45,6 +49,33 @@ class HandoffTest : public ::testing::Test {
   }
   std::string url(const std::string& file) const { return server->url("/" + file); }
   std::string served(const std::string& file) const { return readFile(www.file(file)); }
+
+  // Four senders at once, three jobs each, every job naming a file of its
+  // own below "many/"; the number of jobs taken.
+  int sendAtOnce(const std::function<bool(const std::string& url, const std::string& file)>& send) {
+    std::atomic<int> taken{0};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 4; ++t)
+      senders.emplace_back([&, t] {
+        for (int j = 0; j < 3; ++j)
+          if (send(url(manyServed(j)), manyFile(t, j))) ++taken;
+      });
+    for (std::thread& s : senders)
+      s.join();
+    return taken;
+  }
+  // Waits for the jobs of sendAtOnce and compares every file with its source.
+  void expectAllDownloaded(const std::string& manager) {
+    sandbox.waitForLog(manager, "done", url("a.bin"), 4);
+    sandbox.waitForLog(manager, "done", url("b.bin"), 8);
+    for (int t = 0; t < 4; ++t)
+      for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(readFile(manyFile(t, j)), served(manyServed(j))) << t << " " << j;
+  }
+  std::string manyFile(int t, int j) const {
+    return sandbox.dir().file("many/" + std::to_string(t) + "-" + std::to_string(j) + ".bin");
+  }
+  static std::string manyServed(int j) { return j % 2 ? "a.bin" : "b.bin"; }
 
   static int openDescriptors() {
     int n = 0;

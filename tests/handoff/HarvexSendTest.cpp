@@ -4,9 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <thread>
-
 #include "HandoffFixture.h"
 #include "common/Files.h"
 #include "handoff/Endpoints.h"
@@ -74,27 +71,11 @@ TEST_F(HarvexSendTest, JobsThatArriveAtOnceAreAllDownloaded) {
   // Several senders at once, and no Harvex running: each may start one, the
   // one that comes first takes every job.
   settings().HarvexPath = sandbox.harvex();
-  std::atomic<int> taken{0};
-  std::vector<std::thread> senders;
-  for (int t = 0; t < 4; ++t)
-    senders.emplace_back([&, t] {
-      for (int j = 0; j < 3; ++j) {
-        std::string file =
-            sandbox.dir().file("many/" + std::to_string(t) + "-" + std::to_string(j) + ".bin");
-        if (SendToHarvex(url(j % 2 ? "a.bin" : "b.bin"), file)) ++taken;
-      }
-    });
-  for (std::thread& s : senders)
-    s.join();
-  EXPECT_EQ(taken, 12);
-  sandbox.waitForLog("harvex", "done", url("a.bin"), 4);
-  sandbox.waitForLog("harvex", "done", url("b.bin"), 8);
-  for (int t = 0; t < 4; ++t)
-    for (int j = 0; j < 3; ++j)
-      EXPECT_EQ(readFile(sandbox.dir().file("many/" + std::to_string(t) + "-" + std::to_string(j) +
-                                            ".bin")),
-                served(j % 2 ? "a.bin" : "b.bin"))
-          << t << " " << j;
+  EXPECT_EQ(sendAtOnce([](const std::string& url, const std::string& file) {
+              return SendToHarvex(url, file);
+            }),
+            12);
+  expectAllDownloaded("harvex");
   EXPECT_TRUE(prompts.asked.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ComTestObject.h"
+#include "platform/ComServer.h"
 
 using namespace sifterly;
 
@@ -44,47 +45,16 @@ uint32_t release(IUnknown* self) {
   }
   return left;
 }
-HRESULT getTypeInfoCount(IDispatch*, uint32_t* count) {
-  *count = 0;
-  return S_OK;
-}
-HRESULT getTypeInfo(IDispatch*, uint32_t, uint32_t, void**) {
-  return E_NOTIMPL;
-}
-HRESULT getIDsOfNames(IDispatch*, const IID*, BSTR*, uint32_t, uint32_t, int32_t*) {
-  return E_NOTIMPL;
-}
-HRESULT invoke(IDispatch*, int32_t, const IID*, uint32_t, uint16_t, void*, void*, void*,
-               uint32_t*) {
-  return E_NOTIMPL;
-}
 HRESULT addUrl(comtest::TestList*, BSTR text) {
   lastUrl = bytesFromBstr(text);
   return lastUrl == "fail" ? E_FAIL : S_OK;
 }
 
 const TestListVtbl listVtbl = {
-    {{queryInterface, addRef, release}, getTypeInfoCount, getTypeInfo, getIDsOfNames, invoke},
+    {{queryInterface, addRef, release}, NoTypeInfoCount, NoTypeInfo, NoIDsOfNames, NoInvoke},
     addUrl};
 
-// The factory is static: counting its references is not needed.
-HRESULT factoryQuery(IUnknown* self, const IID* iid, void** object) {
-  if (*iid == IID_IUnknown || *iid == IID_IClassFactory) {
-    *object = self;
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-uint32_t factoryAddRef(IUnknown*) {
-  return 2;
-}
-uint32_t factoryRelease(IUnknown*) {
-  return 1;
-}
-HRESULT createInstance(IClassFactory*, IUnknown* outer, const IID* iid, void** object) {
-  *object = nullptr;
-  if (outer) return CLASS_E_NOAGGREGATION;
+HRESULT createInstance(IUnknown*, const IID* iid, void** object) {
   auto* list = new TestList;
   list->iface.vtbl = &listVtbl;
   ++liveObjects;
@@ -92,13 +62,7 @@ HRESULT createInstance(IClassFactory*, IUnknown* outer, const IID* iid, void** o
   release(reinterpret_cast<IUnknown*>(list));  // the creation reference
   return hr;
 }
-HRESULT lockServer(IClassFactory*, int32_t) {
-  return S_OK;
-}
-
-const IClassFactoryVtbl factoryVtbl = {
-    {factoryQuery, factoryAddRef, factoryRelease}, createInstance, lockServer};
-IClassFactory factory = {&factoryVtbl};
+StaticClassFactory factory = {{&kStaticClassFactoryVtbl}, createInstance};
 
 }  // namespace
 
@@ -106,9 +70,7 @@ extern "C" {
 
 __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID* clsid, const IID* iid,
                                                                  void** object) {
-  *object = nullptr;
-  if (!(*clsid == kClass)) return CLASS_E_CLASSNOTAVAILABLE;
-  return factoryQuery(reinterpret_cast<IUnknown*>(&factory), iid, object);
+  return GetStaticClassObject(factory, kClass, clsid, iid, object);
 }
 
 __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
