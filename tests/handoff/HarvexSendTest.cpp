@@ -47,7 +47,7 @@ TEST_F(HarvexSendTest, DownloadsIntoTheNamedFileOrTheDefaultFolder) {
   EXPECT_EQ(settings().HarvexPath, sandbox.harvex());
 }
 
-TEST_F(HarvexSendTest, TheFirstSendStartsHarvexOnce) {
+TEST_F(HarvexSendTest, TheFirstSendStartsHarvex) {
   settings().HarvexPath = sandbox.harvex();
   ASSERT_FALSE(ManagerSandbox::serving("Harvex"));
   EXPECT_TRUE(SendToHarvex(url("b.bin"), ""));
