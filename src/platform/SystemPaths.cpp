@@ -64,6 +64,11 @@ std::string configHome() {
   return c.empty() ? homeDir() + "/.config" : c;
 }
 
+std::string dataHome() {
+  std::string d = absoluteEnv("XDG_DATA_HOME");
+  return d.empty() ? homeDir() + "/.local/share" : d;
+}
+
 bool ensurePrivateDir(const std::string& path) {
   if (path.empty()) return false;
   for (int attempt = 0; attempt < 2; ++attempt) {

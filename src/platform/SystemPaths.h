@@ -13,6 +13,9 @@ std::string programFilePath();
 // $XDG_CONFIG_HOME when it is an absolute path, otherwise ~/.config.
 std::string configHome();
 
+// $XDG_DATA_HOME when it is an absolute path, otherwise ~/.local/share.
+std::string dataHome();
+
 // Makes sure path is a folder that only this user can enter: created with
 // mode 0700 when missing; when it exists it must be a real folder (no link)
 // owned by this user. One of ours that others could enter or that is no
