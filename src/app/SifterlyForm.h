@@ -96,6 +96,10 @@ class TSifterlyForm : public QMainWindow {
   void UpdateSendControls();
   // ======================================================================
 
+  // Fits the window to a screen narrower than itself: the screen's width,
+  // at its left edge. Runs when the window is first shown.
+  void FormShow();
+
   // --- parts, by component name ---
   QAction* Action(const char* name) const;
   QMenu* pmListView = nullptr;
@@ -120,7 +124,6 @@ class TSifterlyForm : public QMainWindow {
   QAction* MakeSendAction(const char* name, const QString& caption, int tag);
 
   void FormCreate(const std::vector<std::string>& args);
-  void FormShow();
   void FormDestroy();
   // The options' check marks from the settings.
   void ShowOptions();
