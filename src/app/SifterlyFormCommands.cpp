@@ -77,22 +77,36 @@ void TSifterlyForm::miCopyURLClick() {
   const std::size_t i = FList.CurrentIndex();
   if (i == LinkList::npos) return;
   const std::string url = FList.GetURL(i);
+  const QByteArray bytes(url.data(), static_cast<qsizetype>(url.size()));
   auto* mime = new QMimeData;
-  mime->setText(toDisplay(url));
-  // Pasted text is the row's bytes even where they are no valid UTF-8.
-  mime->setData("text/plain", QByteArray(url.data(), static_cast<qsizetype>(url.size())));
+  // Pasted text is the row's bytes even where they are no valid UTF-8: such
+  // a URL is offered as bytes alone, since the text form would change them.
+  const QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() == bytes)
+    mime->setText(text);
+  else
+    mime->setData("text/plain", bytes);
   QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 void TSifterlyForm::miViewInBrowserClick() {
   const std::size_t i = FList.CurrentIndex();
   if (i == LinkList::npos) return;
-  const std::string url = FList.GetURL(i);
-  // Bytes a URL may not hold as they are go percent-encoded, so the browser
-  // is given the row's bytes. What the desktop does with it is not reported.
-  QDesktopServices::openUrl(
-      QUrl::fromEncoded(QByteArray(url.data(), static_cast<qsizetype>(url.size())),
-                        QUrl::TolerantMode));
+  // Bytes outside printable ASCII go percent-encoded, so the browser is
+  // given the row's bytes. What the desktop does with it is not reported.
+  static const char hex[] = "0123456789ABCDEF";
+  QByteArray encoded;
+  for (char c : FList.GetURL(i)) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b >= 0x7F) {
+      encoded += '%';
+      encoded += hex[b >> 4];
+      encoded += hex[b & 15];
+    } else {
+      encoded += c;
+    }
+  }
+  QDesktopServices::openUrl(QUrl::fromEncoded(encoded, QUrl::TolerantMode));
 }
 
 void TSifterlyForm::CreateShortcut() {

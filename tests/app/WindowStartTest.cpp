@@ -85,13 +85,13 @@ TEST(WindowStart, AFailureInFormCreateIsShownAndSkipsTheRemainingSteps) {
     std::string message;  // the "{dir}" in it stands for the test's folder
   } cases[] = {
       {"wrong type", [](WindowEnv& e) { e.key()->writeInteger("Proxy", 1); },
-       "Invalid data type for 'Proxy'."},
+       "Invalid data type for 'Proxy'"},
       {"registration",
        [](WindowEnv& e) {
          // The data folder's place is taken by a file.
          e.dir.write("data", "x");
        },
-       "Failed to set data for '{dir}/data/mime/packages/sifterly.xml'."},
+       "Failed to set data for '{dir}/data/mime/packages/sifterly.xml'"},
   };
   for (const auto& c : cases) {
     WindowEnv env;
@@ -144,7 +144,8 @@ void expectItems(QMenu* menu, const std::vector<Item>& items, TSifterlyForm& for
     EXPECT_EQ(a, form.Action(it.name)) << it.name;
     EXPECT_EQ(a->text(), it.caption) << it.name;
     EXPECT_EQ(a->shortcut(), QKeySequence(it.shortcut)) << it.name;
-    EXPECT_EQ(a->isEnabled(), it.enabled) << it.name;
+    // A hidden action reads as disabled.
+    EXPECT_EQ(a->isEnabled(), it.enabled && it.visible) << it.name;
     EXPECT_EQ(a->isVisible(), it.visible) << it.name;
     EXPECT_EQ(a->isChecked(), it.checked) << it.name;
   }

@@ -98,7 +98,8 @@ TEST(QtPrompts, InputBoxStartsSelectedLimitsTheLengthAndGivesBytes) {
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->selectedText(), toDisplay("IMG SRC"));
     EXPECT_EQ(edit->maxLength(), 10);
-    QTest::keyClicks(edit, QString::fromUtf8("A HREF \xc3\xa9 and more"));
+    QTest::keyClicks(edit, "A HREF ");
+    edit->insert(QString::fromUtf8("\xc3\xa9 and more"));
     EXPECT_EQ(edit->text().size(), 10);
     qobject_cast<QDialog*>(w)->accept();
   });
