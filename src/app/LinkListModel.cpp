@@ -10,7 +10,9 @@ LinkListModel::LinkListModel(LinkList& list, QObject* parent)
   list_.AddListener(this);
 }
 
-LinkListModel::~LinkListModel() { list_.RemoveListener(this); }
+LinkListModel::~LinkListModel() {
+  list_.RemoveListener(this);
+}
 
 int LinkListModel::rowCount(const QModelIndex& parent) const {
   // Rows appended inside a batch exist only once they are announced.
@@ -89,7 +91,9 @@ void LinkListModel::rowsReordered(const std::vector<std::size_t>& oldToNew) {
   emit reorderFinished();
 }
 
-void LinkListModel::selectionChanged() { emit listSelectionChanged(); }
+void LinkListModel::selectionChanged() {
+  emit listSelectionChanged();
+}
 
 void LinkListModel::captionChanged(int column) {
   emit headerDataChanged(Qt::Horizontal, column, column);

@@ -29,8 +29,7 @@ QScreen* screenOf(const QWidget* w) {
 
 }  // namespace
 
-TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent)
-    : QMainWindow(parent) {
+TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : QMainWindow(parent) {
   setObjectName(kFormName);
   setWindowTitle("Sifterly");
   ListView_ = new TSortedListView(FList, this);
@@ -43,7 +42,8 @@ TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent)
 
   connect(ListView_, &TSortedListView::enterPressed, this, [this] { miSendTo(0); });
   connect(ListView_, &TSortedListView::escapePressed, this, [this] { showMinimized(); });
-  connect(ListView_, &TSortedListView::deletePressed, this, [this] { Command([this] { DeleteURL(); }); });
+  connect(ListView_, &TSortedListView::deletePressed, this,
+          [this] { Command([this] { DeleteURL(); }); });
   connect(ListView_, &QAbstractItemView::doubleClicked, this, [this] { miSendTo(ListViewTag); });
 
   resize(kWidth, kHeight);
@@ -73,7 +73,9 @@ void TSifterlyForm::SetStatusText(int index, const std::string& text) {
   if (QLabel* panel = StatusPanel(index)) panel->setText(toDisplay(text));
 }
 
-void TSifterlyForm::UpdateCount() { SetStatusText(0, FList.CountText()); }
+void TSifterlyForm::UpdateCount() {
+  SetStatusText(0, FList.CountText());
+}
 
 void TSifterlyForm::BuildStatusBar() {
   QStatusBar* bar = statusBar();
@@ -187,6 +189,8 @@ void TSifterlyForm::RestorePlacement() {
     SpeedBar_->restoreLayout(*l, ppi);
 }
 
-void TSifterlyForm::SetCaptionFromFile() { setWindowTitle(toDisplay(FFile.Caption())); }
+void TSifterlyForm::SetCaptionFromFile() {
+  setWindowTitle(toDisplay(FFile.Caption()));
+}
 
 }  // namespace sifterly

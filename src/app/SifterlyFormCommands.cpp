@@ -39,7 +39,9 @@ void TSifterlyForm::Trash() {
   UpdateCount();
 }
 
-void TSifterlyForm::Selectall1Click() { FList.SelectAll(); }
+void TSifterlyForm::Selectall1Click() {
+  FList.SelectAll();
+}
 
 void TSifterlyForm::miGridLinesClick() {
   // The menu item toggles its own mark before this runs; the toolbar button
@@ -161,6 +163,8 @@ void TSifterlyForm::SBCustomize() {
   dialog.exec();
 }
 
-void TSifterlyForm::CloseApp() { close(); }
+void TSifterlyForm::CloseApp() {
+  close();
+}
 
 }  // namespace sifterly

@@ -10,6 +10,7 @@
 #include "app/SifterlyForm.h"
 #include "app/SortedListView.h"
 #include "ui/SpeedBar.h"
+#include "ui/ToolIcons.h"
 
 namespace sifterly {
 
@@ -23,7 +24,8 @@ QAction* TSifterlyForm::MakeAction(const char* name, const QString& caption,
   action->setObjectName(QString::fromLatin1(name));
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   if (handler)
-    connect(action, &QAction::triggered, this, [this, handler] { Command([&] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Command([&] { (this->*handler)(); }); });
   return action;
 }
 
@@ -54,11 +56,14 @@ void TSifterlyForm::BuildMenus() {
   Action("miSendToHarvex")->setEnabled(false);
   Action("miSendToDuplon")->setEnabled(false);
   url->addSeparator()->setObjectName("N4");
-  url->addAction(MakeAction("Selectall1", "Select all", &F::Selectall1Click, QKeySequence("Ctrl+A")));
+  url->addAction(
+      MakeAction("Selectall1", "Select all", &F::Selectall1Click, QKeySequence("Ctrl+A")));
   url->addAction(MakeAction("miCopyURL1", "Copy &URL", &F::miCopyURLClick, QKeySequence("Ctrl+C")));
-  url->addAction(MakeAction("miDeleteURL", "&Delete URL", &F::DeleteURL, QKeySequence(Qt::Key_Delete)));
+  url->addAction(
+      MakeAction("miDeleteURL", "&Delete URL", &F::DeleteURL, QKeySequence(Qt::Key_Delete)));
   url->addAction(MakeAction("Clearlist1", "&Clear all", &F::Trash));
-  url->addAction(MakeAction("miGenerateSequence", "Generate sequence...", &F::miGenerateSequenceClick));
+  url->addAction(
+      MakeAction("miGenerateSequence", "Generate sequence...", &F::miGenerateSequenceClick));
   url->addSeparator()->setObjectName("N2");
   url->addAction(MakeAction("Viewinbrowser1", "&View in browser", &F::miViewInBrowserClick,
                             QKeySequence("Ctrl+V")));
@@ -123,31 +128,38 @@ void TSifterlyForm::BuildSpeedBar() {
     const char* hint;
     void (F::*handler)();
     int sendTag;  // the send buttons carry their manager instead of a handler
-    QStyle::StandardPixmap icon;
+    QIcon icon;
     bool shown;
   };
   // In the bar's order from the left.
   const Def defs[] = {
-      {"bImport", "File", "Open...", nullptr, &F::ImportHTML, 0, QStyle::SP_DialogOpenButton, true},
-      {"bSave", "File", "Save", nullptr, &F::miSaveClick, 0, QStyle::SP_DialogSaveButton, true},
-      {"bSendToHarvex", "URL", "Send to Harvex...", nullptr, nullptr, 1, QStyle::SP_ArrowDown, false},
-      {"bSendToDuplon", "URL", "Send to Duplon...", nullptr, nullptr, 2, QStyle::SP_ArrowDown, false},
-      {"bCopyURL", "URL", "Copy URL", nullptr, &F::miCopyURLClick, 0, QStyle::SP_FileLinkIcon, true},
-      {"bDelete", "URL", "Delete URL", nullptr, &F::DeleteURL, 0, QStyle::SP_DialogDiscardButton,
+      {"bImport", "File", "Open...", nullptr, &F::ImportHTML, 0,
+       st->standardIcon(QStyle::SP_DialogOpenButton), true},
+      {"bSave", "File", "Save", nullptr, &F::miSaveClick, 0,
+       st->standardIcon(QStyle::SP_DialogSaveButton), true},
+      {"bSendToHarvex", "URL", "Send to Harvex...", nullptr, nullptr, 1,
+       st->standardIcon(QStyle::SP_ArrowDown), false},
+      {"bSendToDuplon", "URL", "Send to Duplon...", nullptr, nullptr, 2,
+       st->standardIcon(QStyle::SP_ArrowDown), false},
+      {"bCopyURL", "URL", "Copy URL", nullptr, &F::miCopyURLClick, 0, toolIcon(ToolIcon::Copy),
        true},
-      {"bTrash", "URL", "Clear list", nullptr, &F::Trash, 0, QStyle::SP_TrashIcon, true},
+      {"bDelete", "URL", "Delete URL", nullptr, &F::DeleteURL, 0, toolIcon(ToolIcon::DeleteRows),
+       true},
+      {"bTrash", "URL", "Clear list", nullptr, &F::Trash, 0, st->standardIcon(QStyle::SP_TrashIcon),
+       true},
       {"bGenerateSequence", "File", "Generate Sequence", "Generate Sequence...",
-       &F::miGenerateSequenceClick, 0, QStyle::SP_FileDialogListView, true},
+       &F::miGenerateSequenceClick, 0, toolIcon(ToolIcon::Sequence), true},
       {"SpeedItem1", "Options", "Show/hide grid lines", nullptr, &F::miGridLinesClick, 0,
-       QStyle::SP_FileDialogDetailedView, true},
-      {"bAbout", "Help", "About", "About...", &F::miAboutClick, 0, QStyle::SP_MessageBoxInformation,
-       true},
-      {"bExit", "File", "Exit", nullptr, &F::CloseApp, 0, QStyle::SP_DialogCloseButton, true},
+       toolIcon(ToolIcon::Grid), true},
+      {"bAbout", "Help", "About", "About...", &F::miAboutClick, 0,
+       st->standardIcon(QStyle::SP_MessageBoxInformation), true},
+      {"bExit", "File", "Exit", nullptr, &F::CloseApp, 0,
+       st->standardIcon(QStyle::SP_DialogCloseButton), true},
   };
   for (const Def& d : defs) {
     QAction* a = d.sendTag ? MakeSendAction(d.name, d.caption, d.sendTag)
                            : MakeAction(d.name, d.caption, d.handler);
-    a->setIcon(st->standardIcon(d.icon));
+    a->setIcon(d.icon);
     a->setToolTip(d.hint ? d.hint : d.caption);
     SpeedBar_->addButton(d.name, d.section, a, d.shown);
   }

@@ -83,7 +83,8 @@ void TSortedListView::takeSelectionFromList() {
     std::size_t end = i;
     while (end + 1 < n && list_.Row(end + 1).Selected())
       ++end;
-    selection.select(model_.index(static_cast<int>(i), 0), model_.index(static_cast<int>(end), last));
+    selection.select(model_.index(static_cast<int>(i), 0),
+                     model_.index(static_cast<int>(end), last));
     i = end + 1;
   }
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);

@@ -13,7 +13,9 @@
 
 namespace sifterly {
 
-QString AboutBox::versionText() { return QStringLiteral("Version " SIFTERLY_VERSION); }
+QString AboutBox::versionText() {
+  return QStringLiteral("Version " SIFTERLY_VERSION);
+}
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setWindowTitle("About");

@@ -17,15 +17,22 @@ namespace sifterly {
 
 namespace {
 
-QWidget* owner() { return QApplication::activeWindow(); }
+QWidget* owner() {
+  return QApplication::activeWindow();
+}
 
 QMessageBox::Icon iconOf(MsgIcon icon) {
   switch (icon) {
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Error:
+      return QMessageBox::Critical;
+    case MsgIcon::Warning:
+      return QMessageBox::Warning;
+    case MsgIcon::Information:
+      return QMessageBox::Information;
+    case MsgIcon::Question:
+      return QMessageBox::Question;
+    case MsgIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -56,10 +63,14 @@ MsgAnswer QtPrompts::message(const MessageSpec& spec) {
       break;
   }
   switch (box.exec()) {
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Ok: return MsgAnswer::Ok;
-    default: return MsgAnswer::Cancel;
+    case QMessageBox::Yes:
+      return MsgAnswer::Yes;
+    case QMessageBox::No:
+      return MsgAnswer::No;
+    case QMessageBox::Ok:
+      return MsgAnswer::Ok;
+    default:
+      return MsgAnswer::Cancel;
   }
 }
 
@@ -122,14 +133,13 @@ std::optional<std::string> QtPrompts::fileName(const FileDialogSpec& spec, bool 
   if (!spec.defaultExt.empty()) dialog.setDefaultSuffix(toDisplay(spec.defaultExt));
   if (!spec.fileName.empty()) dialog.selectFile(toDisplay(spec.fileName));
   for (;;) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-      return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString chosen = dialog.selectedFiles().first();
     const QFileInfo info(chosen);
     if (spec.pathMustExist && !info.absoluteDir().exists()) {
-      QMessageBox::warning(&dialog, dialog.windowTitle(),
-                           "The folder " + QDir::toNativeSeparators(info.absolutePath()) +
-                               " does not exist.");
+      QMessageBox::warning(
+          &dialog, dialog.windowTitle(),
+          "The folder " + QDir::toNativeSeparators(info.absolutePath()) + " does not exist.");
       continue;
     }
     if (spec.fileMustExist && !info.exists()) {

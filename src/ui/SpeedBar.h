@@ -36,8 +36,7 @@ class SpeedBar : public QToolBar {
 
   // Adds a button in the bar's default order. The action's text is the
   // caption, its tool tip the hint.
-  void addButton(const QString& name, const QString& section, QAction* action,
-                 bool shownByDefault);
+  void addButton(const QString& name, const QString& section, QAction* action, bool shownByDefault);
   const std::vector<Button>& buttons() const { return buttons_; }
   QStringList sections() const;
   const Button* find(const QString& name) const;

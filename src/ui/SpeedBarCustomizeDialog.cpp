@@ -32,6 +32,8 @@ SpeedBarCustomizeDialog::SpeedBarCustomizeDialog(SpeedBar& bar, QWidget* parent)
   buttons_->setObjectName("buttons");
   order_ = new QListWidget(this);
   order_->setObjectName("order");
+  for (QListWidget* list : {buttons_, order_})
+    list->setIconSize(QSize(16, 16));
 
   auto* sectionsLabel = new QLabel("&Sections:", this);
   sectionsLabel->setBuddy(sections_);

@@ -72,8 +72,8 @@ QString toDisplay(std::string_view bytes) {
       // Not text, or text that would read back as stand-ins: byte by byte.
       std::size_t n = len == 0 ? 1 : len;
       for (std::size_t k = 0; k < n; ++k)
-        text.append(QChar(static_cast<char16_t>(kStandInBase +
-                                                (static_cast<unsigned char>(bytes[i + k]) - 0x80))));
+        text.append(QChar(static_cast<char16_t>(
+            kStandInBase + (static_cast<unsigned char>(bytes[i + k]) - 0x80))));
       i += n;
     } else if (cp < 0x10000) {
       text.append(QChar(static_cast<char16_t>(cp)));
@@ -97,7 +97,8 @@ std::string bytesOf(const QString& text) {
       out += static_cast<char>(c);
     } else if (isStandIn(c)) {
       out += static_cast<char>(0x80 + (c - kStandInBase));
-    } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+    } else if (QChar::isHighSurrogate(c) && i + 1 < n &&
+               QChar::isLowSurrogate(text[i + 1].unicode())) {
       appendUtf8(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
       ++i;
     } else if (QChar::isSurrogate(c)) {

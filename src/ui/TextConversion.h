@@ -18,6 +18,8 @@ std::string bytesOf(const QString& text);
 
 // The stand-in of byte b (0x80 to 0xFF), and whether a character is one.
 inline constexpr char16_t kStandInBase = 0xF780;
-inline bool isStandIn(char16_t c) { return c >= kStandInBase && c <= kStandInBase + 0x7F; }
+inline bool isStandIn(char16_t c) {
+  return c >= kStandInBase && c <= kStandInBase + 0x7F;
+}
 
 }  // namespace sifterly

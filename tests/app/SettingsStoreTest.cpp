@@ -59,7 +59,8 @@ TEST(SettingsStore, OnOffValuesCountOnlyTheirLowestEightBits) {
   const struct {
     int stored;
     bool on;
-  } cases[] = {{0, false}, {1, true}, {2, true}, {256, false}, {257, true}, {-256, false}, {-1, true}};
+  } cases[] = {{0, false},  {1, true},     {2, true}, {256, false},
+               {257, true}, {-256, false}, {-1, true}};
   for (const auto& c : cases) {
     env.key()->writeInteger("IgnoreErrors", c.stored);
     env.key()->writeInteger("UseProxy", c.stored);

@@ -14,13 +14,13 @@
 
 #include "common/Exception.h"
 
+#include "WindowFixture.h"
 #include "app/LinkListModel.h"
 #include "support/ModalDriver.h"
 #include "ui/AboutBox.h"
 #include "ui/SpeedBar.h"
 #include "ui/SpeedBarCustomizeDialog.h"
 #include "ui/TextConversion.h"
-#include "WindowFixture.h"
 
 using namespace sifterly;
 using namespace sifterly::test;
@@ -110,7 +110,7 @@ TEST(WindowCommands, HeaderClicksSortAndMoveTheMarkWhileDraggedWidthsStay) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(c) + 8, header->height() / 2));
   };
-  EXPECT_EQ(caption(0), "Host");  // ordered by Host, without a mark
+  EXPECT_EQ(caption(0), "Host");                            // ordered by Host, without a mark
   EXPECT_EQ(allURLs(form->List())[0], "http://B/y/1.htm");  // byte order: "B" before "a"
 
   header->resizeSection(1, 333);  // the user drags Dir wider
@@ -217,7 +217,8 @@ TEST(WindowCommands, ASaveThatFailsIsShownInTheGeneralErrorBox) {
   env.prompts.answerFile(path);
   env.prompts.answerMessage(MsgAnswer::Ok);
   form->Action("miSaveAs")->trigger();
-  EXPECT_EQ(env.prompts.messageTexts(), std::vector<std::string>{"Cannot create file " + path + "."});
+  EXPECT_EQ(env.prompts.messageTexts(),
+            std::vector<std::string>{"Cannot create file " + path + "."});
   EXPECT_EQ(env.prompts.asked.back().message.caption, "Sifterly");
   EXPECT_EQ(form->windowTitle(), "Sifterly");
   EXPECT_EQ(form->FileName(), path);
@@ -324,8 +325,8 @@ TEST(WindowCommands, KeysInTheList) {
 TEST(WindowCommands, ThePopupEnablesTheRowCommandsOnlyForASelection) {
   WindowEnv env;
   auto form = env.open();
-  const char* items[] = {"miDelete", "miSendToHarvex2", "miSendToDuplon2", "miCreateShortcut",
-                         "miViewInBrowser", "miCopyURL"};
+  const char* items[] = {"miDelete",         "miSendToHarvex2", "miSendToDuplon2",
+                         "miCreateShortcut", "miViewInBrowser", "miCopyURL"};
   form->pmListViewPopup();
   for (const char* name : items)
     EXPECT_FALSE(form->Action(name)->isEnabled()) << name;
@@ -364,7 +365,7 @@ TEST(WindowCommands, CustomizeToolbarChangesTheBarAndTheLayoutIsKept) {
   modal.next([](QWidget* w) {
     auto* dialog = qobject_cast<SpeedBarCustomizeDialog*>(w);
     ASSERT_TRUE(dialog);
-    dialog->sectionList()->setCurrentRow(0);  // File
+    dialog->sectionList()->setCurrentRow(0);                      // File
     dialog->buttonList()->item(0)->setCheckState(Qt::Unchecked);  // Open...
     dialog->reject();
   });

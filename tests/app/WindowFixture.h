@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SifterlyForm.h"
 #include "ListMirror.h"
+#include "app/SifterlyForm.h"
 #include "app/SortedListView.h"
 #include "common/Settings.h"
 #include "platform/Registry.h"

@@ -8,11 +8,11 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "WindowFixture.h"
 #include "app/SettingsStore.h"
 #include "common/Files.h"
 #include "platform/FileTypeRegistration.h"
 #include "ui/SpeedBar.h"
-#include "WindowFixture.h"
 
 using namespace sifterly;
 using namespace sifterly::test;
@@ -132,7 +132,8 @@ struct Item {
 void expectItems(QMenu* menu, const std::vector<Item>& items, TSifterlyForm& form) {
   ASSERT_TRUE(menu);
   const QList<QAction*> actions = menu->actions();
-  ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size())) << menu->objectName().toStdString();
+  ASSERT_EQ(actions.size(), static_cast<qsizetype>(items.size()))
+      << menu->objectName().toStdString();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& it = items[i];
     QAction* a = actions[static_cast<qsizetype>(i)];
@@ -158,8 +159,8 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
   for (QAction* a : form->menuBar()->actions())
     menus << a->menu();
   ASSERT_EQ(menus.size(), 4);
-  const char* titles[][2] = {{"File1", "&File"}, {"miURL", "&URL"}, {"miOptions", "&Options"},
-                             {"miHelp", "&Help"}};
+  const char* titles[][2] = {
+      {"File1", "&File"}, {"miURL", "&URL"}, {"miOptions", "&Options"}, {"miHelp", "&Help"}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(menus[i]->objectName(), titles[i][0]);
     EXPECT_EQ(menus[i]->title(), titles[i][1]);

@@ -24,7 +24,8 @@ TEST(QtPrompts, FiltersTakeQtsForm) {
   } cases[] = {
       {"Sifterly files (*.sfy)|*.sfy", {"Sifterly files (*.sfy)"}},
       {"HTML document|*.htm;*.html", {"HTML document (*.htm *.html)"}},
-      {"Internet Shortcuts (*.url)|*.url|All files|*", {"Internet Shortcuts (*.url)", "All files (*)"}},
+      {"Internet Shortcuts (*.url)|*.url|All files|*",
+       {"Internet Shortcuts (*.url)", "All files (*)"}},
       {"", {}},
   };
   for (const Case& c : cases)
@@ -58,16 +59,25 @@ TEST(QtPrompts, MessageBoxesShowTheirCaptionIconAndButtonsAndEscapeAnswersAsThey
     MsgAnswer escape;
   } cases[] = {
       {{"Clear list?", "Confirm", MsgIcon::Question, MsgButtons::YesNo},
-       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, MsgAnswer::No},
+       QMessageBox::Question,
+       QMessageBox::Yes | QMessageBox::No,
+       MsgAnswer::No},
       {{"File x.sfy already exists. Append?", "Warning", MsgIcon::Warning, MsgButtons::YesNoCancel},
-       QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+       QMessageBox::Warning,
+       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
        MsgAnswer::Cancel},
-      {{"Importing failed", "Error", MsgIcon::Error, MsgButtons::Cancel}, QMessageBox::Critical,
-       QMessageBox::Cancel, MsgAnswer::Cancel},
+      {{"Importing failed", "Error", MsgIcon::Error, MsgButtons::Cancel},
+       QMessageBox::Critical,
+       QMessageBox::Cancel,
+       MsgAnswer::Cancel},
       {{"Cannot open file /x\xe9.sfy.", "Sifterly", MsgIcon::Error, MsgButtons::Ok},
-       QMessageBox::Critical, QMessageBox::Ok, MsgAnswer::Ok},
+       QMessageBox::Critical,
+       QMessageBox::Ok,
+       MsgAnswer::Ok},
       {{"Your favorite is Duplon.", "Information", MsgIcon::Information, MsgButtons::Ok},
-       QMessageBox::Information, QMessageBox::Ok, MsgAnswer::Ok},
+       QMessageBox::Information,
+       QMessageBox::Ok,
+       MsgAnswer::Ok},
   };
   for (const Case& c : cases) {
     BoxSeen seen;

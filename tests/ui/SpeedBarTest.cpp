@@ -20,19 +20,20 @@ struct Bar {
       const char* name;
       const char* section;
       bool shown;
-    } defs[] = {{"bImport", "File", true},        {"bSave", "File", true},
-                {"bSendToHarvex", "URL", false},  {"bSendToDuplon", "URL", false},
-                {"bCopyURL", "URL", true},        {"bDelete", "URL", true},
-                {"bTrash", "URL", true},          {"bGenerateSequence", "File", true},
-                {"SpeedItem1", "Options", true},  {"bAbout", "Help", true},
+    } defs[] = {{"bImport", "File", true},       {"bSave", "File", true},
+                {"bSendToHarvex", "URL", false}, {"bSendToDuplon", "URL", false},
+                {"bCopyURL", "URL", true},       {"bDelete", "URL", true},
+                {"bTrash", "URL", true},         {"bGenerateSequence", "File", true},
+                {"SpeedItem1", "Options", true}, {"bAbout", "Help", true},
                 {"bExit", "File", true}};
     for (const auto& d : defs)
       bar.addButton(d.name, d.section, new QAction(d.name, &bar), d.shown);
   }
 };
 
-const QStringList kDefaultOrder = {"bImport", "bSave", "bCopyURL", "bDelete", "bTrash",
-                                   "bGenerateSequence", "SpeedItem1", "bAbout", "bExit"};
+const QStringList kDefaultOrder = {"bImport",    "bSave",  "bCopyURL",
+                                   "bDelete",    "bTrash", "bGenerateSequence",
+                                   "SpeedItem1", "bAbout", "bExit"};
 
 TEST(SpeedBar, ShowsTheDefaultButtonsAndPutsAShownOneAtItsPlace) {
   Bar b;

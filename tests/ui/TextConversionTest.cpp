@@ -10,8 +10,12 @@ using namespace sifterly;
 namespace {
 
 TEST(TextConversion, ValidUtf8IsShownAsItsTextAndComesBackTheSame) {
-  const std::string cases[] = {"", "http://h/a b?x=1", "caf\xc3\xa9", "\xe2\x82\xac",
-                               "\xf0\x9f\x98\x80 smile", std::string("nul\0in", 6)};
+  const std::string cases[] = {"",
+                               "http://h/a b?x=1",
+                               "caf\xc3\xa9",
+                               "\xe2\x82\xac",
+                               "\xf0\x9f\x98\x80 smile",
+                               std::string("nul\0in", 6)};
   for (const std::string& bytes : cases) {
     const QString shown = toDisplay(bytes);
     EXPECT_EQ(shown, QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())))
@@ -25,13 +29,16 @@ TEST(TextConversion, EveryOtherByteIsOneStandInThatReadsBackAsThatByte) {
     std::string bytes;
     int standIns;
   } cases[] = {
-      {"caf\xe9", 1},                // a Latin-1 byte
-      {"\xc3", 1},                   // a sequence cut short
-      {"\xc0\xaf", 2},               // an overlong "/"
-      {"\xed\xa0\x80", 3},           // an encoded surrogate
-      {"\xf4\x90\x80\x80", 4},       // above U+10FFFF
-      {"\xef\x9e\x80", 3},           // valid, but it encodes a stand-in character
-      {"a\xff" "b\x80" "c", 2},
+      {"caf\xe9", 1},           // a Latin-1 byte
+      {"\xc3", 1},              // a sequence cut short
+      {"\xc0\xaf", 2},          // an overlong "/"
+      {"\xed\xa0\x80", 3},      // an encoded surrogate
+      {"\xf4\x90\x80\x80", 4},  // above U+10FFFF
+      {"\xef\x9e\x80", 3},      // valid, but it encodes a stand-in character
+      {"a\xff"
+       "b\x80"
+       "c",
+       2},
   };
   for (const Case& c : cases) {
     const QString shown = toDisplay(c.bytes);
