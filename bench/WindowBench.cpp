@@ -22,20 +22,16 @@
 #include <sstream>
 #include <string>
 
+#include "BenchClock.h"
 #include "app/SifterlyForm.h"
 #include "app/SortedListView.h"
 #include "common/AtomicFile.h"
 #include "common/Prompts.h"
 
 using namespace sifterly;
+using namespace sifterly::bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t) {
-  return std::chrono::duration<double>(Clock::now() - t).count();
-}
 
 // Seconds since this process started, from the boot-time clock and the start
 // time the kernel keeps for it.
@@ -52,14 +48,6 @@ double secondsSinceProcessStart() {
   const double start =
       static_cast<double>(startTicks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
-}
-
-long peakRssMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  return -1;
 }
 
 // Shows the window and lets it paint.

@@ -53,6 +53,15 @@ std::optional<std::array<int, 4>> FormPlacement::ParseFour(const std::string& te
   return v;
 }
 
+std::optional<std::string> FormPlacement::ReadText(Registry& reg, const std::string& name) {
+  if (!reg.valueExists(name)) return std::nullopt;
+  try {
+    return reg.readString(name);
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
 void FormPlacement::Save(const std::string& key, const WindowPlacement& p, int screenWidth,
                          int screenHeight) {
   Registry reg(RegistryRoot::CurrentUser);
@@ -77,16 +86,7 @@ std::optional<WindowPlacement> FormPlacement::Load(const std::string& key, int s
                                                    int screenHeight) {
   Registry reg(RegistryRoot::CurrentUser);
   if (!reg.openKey(key, false)) return std::nullopt;
-  // A value of another type than text is read as missing: a damaged
-  // placement must not keep the window from opening.
-  auto text = [&reg](const std::string& name) -> std::optional<std::string> {
-    if (!reg.valueExists(name)) return std::nullopt;
-    try {
-      return reg.readString(name);
-    } catch (const Exception&) {
-      return std::nullopt;
-    }
-  };
+  auto text = [&reg](const std::string& name) { return ReadText(reg, name); };
   auto number = [&](const char* name, int& out) {
     if (auto t = text(name))
       if (auto n = ParseInt(*t)) out = *n;

@@ -6,6 +6,8 @@
 
 namespace sifterly {
 
+class Registry;
+
 // A window's placement as the settings keep it, in the sub-key named after
 // the window's class below the settings key, every value as text: "Flags",
 // "ShowCmd", "PixelsPerInch" and "Visible" as numbers, "MinMaxPos" (minimised
@@ -43,6 +45,10 @@ class FormPlacement {
   static std::string FormatFour(const std::array<int, 4>& v);
   static std::optional<std::array<int, 4>> ParseFour(const std::string& text);
   static std::optional<int> ParseInt(const std::string& text);
+  // A text value of the open key; a missing value, or one of another type,
+  // reads as none: damaged furniture values must not keep the window from
+  // opening.
+  static std::optional<std::string> ReadText(Registry& reg, const std::string& name);
 };
 
 }  // namespace sifterly

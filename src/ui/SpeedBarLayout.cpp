@@ -36,14 +36,7 @@ void SpeedBarLayout::Save(const std::string& key, const SpeedBarLayout& layout) 
 std::optional<SpeedBarLayout> SpeedBarLayout::Load(const std::string& key) {
   Registry reg(RegistryRoot::CurrentUser);
   if (!reg.openKey(key, false)) return std::nullopt;
-  auto text = [&reg](const std::string& name) -> std::optional<std::string> {
-    if (!reg.valueExists(name)) return std::nullopt;
-    try {
-      return reg.readString(name);
-    } catch (const Exception&) {
-      return std::nullopt;
-    }
-  };
+  auto text = [&reg](const std::string& name) { return FormPlacement::ReadText(reg, name); };
   auto number = [&](const char* name) -> std::optional<int> {
     auto t = text(name);
     return t ? FormPlacement::ParseInt(*t) : std::nullopt;
