@@ -57,6 +57,10 @@ TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : Q
 TSifterlyForm::~TSifterlyForm() {
   if (!placementSaved_) SavePlacement();
   FormDestroy();
+  // The view's model listens to the list, which is a member and goes before
+  // the widgets the base class deletes.
+  delete ListView_;
+  ListView_ = nullptr;
 }
 
 void TSifterlyForm::CreateDialogs() {
