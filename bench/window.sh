@@ -7,6 +7,8 @@ set -euo pipefail
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=offscreen
-"$SIFTERLY_BUILD/bench/window_bench" startup >/dev/null  # first start registers the file type
-for _ in 1 2 3 4 5; do "$SIFTERLY_BUILD/bench/window_bench" startup; done | sort | head -1
-"$SIFTERLY_BUILD/bench/window_bench" list "$@"
+# Qt's offscreen platform warns about window hints it does not support.
+quiet() { "$@" 2> >(grep -v -e propagateSizeHints -e QStandardPaths >&2); }
+quiet "$SIFTERLY_BUILD/bench/window_bench" startup >/dev/null  # the first start registers the file type
+for _ in 1 2 3 4 5; do quiet "$SIFTERLY_BUILD/bench/window_bench" startup; done | sort | head -1
+quiet "$SIFTERLY_BUILD/bench/window_bench" list "$@"
