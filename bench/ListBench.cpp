@@ -17,44 +17,17 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BenchClock.h"
 #include "app/LinkList.h"
 #include "app/LinkListFile.h"
 #include "common/Files.h"
 
 using namespace sifterly;
+using namespace sifterly::bench;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t) {
-  return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-// Processor time of this process: other work on a shared machine inflates
-// wall time, not this, so the ratios below compare like with like.
-double cpuNow() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-template <typename F>
-double cpuSeconds(F f) {
-  double t = cpuNow();
-  f();
-  return cpuNow() - t;
-}
-
 const int kRepeats = 3;
-
-long peakRssMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  return -1;
-}
 
 // Distinct URLs shaped like those of real pages: a few thousand hosts, nested
 // folders, file names with extensions, some with queries, in random order.

@@ -188,6 +188,22 @@ void Registry::writeInteger(std::string_view name, int32_t value) {
   writeValue(name, v);
 }
 
+void Registry::writeStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+  if (values.empty()) return;
+  if (!open_) failSet(values.front().first);
+  bool ok = update([&](RegistryStore& s) {
+    if (!s.createKey(current_)) return false;
+    for (const auto& [name, text] : values) {
+      RegistryValue v;
+      v.type = RegistryValue::Type::String;
+      v.text = text;
+      if (!s.setValue(current_, name, v)) return false;
+    }
+    return true;
+  });
+  if (!ok) failSet(values.front().first);
+}
+
 bool Registry::deleteValue(std::string_view name) {
   if (!open_ || !load().findValue(current_, name)) return false;
   return update([&](RegistryStore& s) { return s.deleteValue(current_, name); });

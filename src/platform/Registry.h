@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sifterly {
 
@@ -66,6 +68,10 @@ class Registry {
   // key is open or the store cannot be written.
   void writeString(std::string_view name, std::string_view value);
   void writeInteger(std::string_view name, int32_t value);
+  // Several string values of the current key in one locked rewrite of the
+  // store: all of them are written or none. Throws "Failed to set data for
+  // '%s'" with the first name.
+  void writeStrings(const std::vector<std::pair<std::string, std::string>>& values);
   // True when the value existed and is gone; false when it did not exist or
   // the store cannot be written.
   bool deleteValue(std::string_view name);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ListMirror.h"
+#include "app/SifterlyForm.h"
+#include "app/SortedListView.h"
+#include "common/Settings.h"
+#include "platform/Registry.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+
+namespace sifterly::test {
+
+// A main window in a settings store and data folder of its own, with scripted
+// prompts. The settings struct is reset, since a window reads into it.
+struct WindowEnv {
+  TempDir dir;
+  ScopedEnv config{"XDG_CONFIG_HOME", dir.file("config")};
+  ScopedEnv data{"XDG_DATA_HOME", dir.file("data")};
+  ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.path()};
+  ScriptedPrompts prompts;
+
+  WindowEnv() { settings() = Settings{}; }
+
+  std::unique_ptr<Registry> key() {
+    auto reg = std::make_unique<Registry>(RegistryRoot::CurrentUser);
+    EXPECT_TRUE(reg->openKey("Software\\Tessaly\\Sifterly", true));
+    return reg;
+  }
+
+  std::unique_ptr<TSifterlyForm> open(std::vector<std::string> args = {}) {
+    return std::make_unique<TSifterlyForm>(std::move(args));
+  }
+
+  // Shows the window and makes it the active one, for keys and clicks.
+  static void activate(TSifterlyForm& form) {
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.ListView()->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  }
+};
+
+// A form with rows: the URLs added as "Custom" rows, sorted by Host.
+inline void addRows(TSifterlyForm& form, const std::vector<std::string>& urls) {
+  for (const std::string& u : urls)
+    form.List().AddLink(u, "Custom");
+}
+
+// Selects rows in the view the way a user does, by the view's selection model.
+inline void selectInView(TSifterlyForm& form, const std::vector<int>& rows) {
+  TSortedListView* v = form.ListView();
+  v->clearSelection();
+  for (int r : rows)
+    v->selectionModel()->select(v->model()->index(r, 0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+}  // namespace sifterly::test
