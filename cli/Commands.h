@@ -6,6 +6,9 @@ namespace sifterly::cli {
 // status: 0 success, 1 failure (reason on standard error), 2 bad usage.
 using Command = int (*)(int argc, char** argv);
 
+// sifterly-cli extract: the link importer over one document (ExtractCommand.cpp).
+int extractCommand(int argc, char** argv);
+
 // sifterly-cli get URL [--proxy HOST[:PORT]] [-o FILE]
 int getCommand(int argc, char** argv);
 // sifterly-cli seq PATTERN --from N --to M [--marker TEXT] [--zeros N] [--hex]

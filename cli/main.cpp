@@ -12,7 +12,7 @@ struct Entry {
 };
 
 const Entry commands[] = {
-    {"", nullptr, ""},  // placeholder so the table is never empty
+    {"extract", sifterly::cli::extractCommand, "print the URLs an HTML document references"},
     {"get", sifterly::cli::getCommand, "fetch a URL over HTTP/1.0, directly or through a proxy"},
     {"seq", sifterly::cli::seqCommand, "print a generated sequence of numbered URLs"},
     {"page", sifterly::cli::pageCommand, "write the HTML page of links of a link-list file"},

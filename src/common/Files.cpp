@@ -8,16 +8,26 @@
 
 namespace sifterly {
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+int openFileForReading(const std::string& path, std::size_t* size) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
-    return std::nullopt;
+    errno = error;
+    return -1;
   }
+  if (size) *size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  return fd;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::size_t size = 0;
+  int fd = openFileForReading(path, &size);
+  if (fd < 0) return std::nullopt;
   std::string data;
-  if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  data.reserve(size);
   char buf[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -47,7 +57,8 @@ bool forceDirectories(const std::string& path) {
   if (path.empty()) return false;
   if (directoryExists(path)) return true;
   std::string p = path;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  while (p.size() > 1 && p.back() == '/')
+    p.pop_back();
   std::size_t slash = p.rfind('/');
   if (slash != std::string::npos && slash > 0) forceDirectories(p.substr(0, slash));
   return ::mkdir(p.c_str(), 0777) == 0 || directoryExists(p);

@@ -8,6 +8,10 @@ namespace sifterly {
 
 // Whole-file reads and path texts. Paths follow Linux rules: "/" separates.
 std::optional<std::string> readWholeFile(const std::string& path);
+// Opens a file that is not a folder for reading and returns its descriptor
+// (the caller closes it), or -1 with errno telling why (EISDIR for a folder).
+// size, when given, receives the file's size.
+int openFileForReading(const std::string& path, std::size_t* size = nullptr);
 bool fileExists(const std::string& path);       // a file that is not a folder
 bool directoryExists(const std::string& path);  // a folder
 // Creates the folder and every missing parent; true when it exists afterwards.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,17 @@ std::string joinLines(const LineList& lines);
 void appendLines(std::string_view text, LineList& lines);
 // Calls f with each line of text in order, by the same rules, without copying.
 void forEachLine(std::string_view text, const std::function<void(std::string_view)>& f);
+
+// The text joinLines(splitLines(text)) gives, built in one buffer without a
+// string per line: every line break becomes CR LF, a last line without a break
+// gets one, and everything from the first zero byte on is dropped. Meant for
+// documents of any size, where a string per line would cost more than the text.
+std::string lineListText(std::string_view text);
+// The same, in place: text is rewritten into its line list text form.
+void makeLineListText(std::string& text);
+// Reads a file straight into its line list text form. The file is read twice
+// in small blocks (once to measure, once to fill), so memory holds the result
+// and one block, never the raw bytes beside it. nullopt when it cannot be read.
+std::optional<std::string> readLineListFile(const std::string& path);
 
 }  // namespace sifterly

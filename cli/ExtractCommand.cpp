@@ -1,0 +1,136 @@
+// sifterly-cli extract: runs the link importer over one document and prints
+// what it reports, one "tag<TAB>url" line per URL, in report order.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "Commands.h"
+#include "common/Exception.h"
+#include "common/Files.h"
+#include "common/LineList.h"
+#include "extract/HTMLImport.h"
+
+namespace sifterly::cli {
+
+namespace {
+
+const char kUsage[] = "usage: sifterly-cli extract [--base URL] [--tags FILE] [--reference] FILE\n";
+
+const char kHelp[] =
+    "\n"
+    "Finds every URL that the HTML document FILE references and prints one line\n"
+    "per URL found: the tag text of the tag list entry that found it, a tab, and\n"
+    "the URL. FILE '-' reads standard input.\n"
+    "\n"
+    "The document is scanned once per tag list entry, in list order; the lines\n"
+    "come entry by entry, and within an entry in document order. The same URL\n"
+    "may appear more than once.\n"
+    "\n"
+    "options:\n"
+    "  --base URL    base for relative URLs when the document has no\n"
+    "                <BASE HREF=...> of its own (default: none, relative URLs\n"
+    "                stay relative)\n"
+    "  --tags FILE   the tag list: one entry per line, a tag name followed by\n"
+    "                the attributes that hold URLs, e.g. 'IMG SRC'; a single\n"
+    "                word names an attribute of any tag (default: the 17\n"
+    "                built-in entries, A HREF to TH BACKGROUND)\n"
+    "  --reference   scan with the plain one-pass-per-entry tokenizer instead\n"
+    "                of the shared walk (same output; for comparisons)\n"
+    "  --help        show this text\n"
+    "\n"
+    "exit status: 0 done, 1 failure (a file that cannot be read, 'Line too long',\n"
+    "an empty tag list entry; the reason goes to standard error, the lines\n"
+    "printed before it stay), 2 bad usage.\n";
+
+int badUsage(const char* why, const char* what) {
+  std::fprintf(stderr, "sifterly-cli extract: %s%s\n%s", why, what, kUsage);
+  return 2;
+}
+
+int failure(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "sifterly-cli extract: %s\n", message.c_str());
+  return 1;
+}
+
+bool readStandardInput(std::string& text) {
+  char block[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+int extractCommand(int argc, char** argv) {
+  std::string base, tagsFile, file;
+  bool haveTags = false, haveFile = false, reference = false;
+  for (int i = 0; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--base" || arg == "--tags") {
+      if (i + 1 >= argc) return badUsage("missing value after ", argv[i]);
+      (arg == "--base" ? base : tagsFile) = argv[++i];
+      if (arg == "--tags") haveTags = true;
+    } else if (arg == "--reference") {
+      reference = true;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      return badUsage("unknown option ", argv[i]);
+    } else if (haveFile) {
+      return badUsage("more than one FILE: ", argv[i]);
+    } else {
+      file = arg;
+      haveFile = true;
+    }
+  }
+  if (!haveFile) return badUsage("no FILE given", "");
+
+  THTMLImport importer;
+  if (haveTags) {
+    auto text = readWholeFile(tagsFile);
+    if (!text) return failure("Cannot open file " + tagsFile + ": " + std::strerror(errno));
+    importer.setLabelsText(*text);
+  }
+  if (file == "-") {
+    std::string text;
+    if (!readStandardInput(text))
+      return failure(std::string("Cannot read standard input: ") + std::strerror(errno));
+    importer.setHTMLText(std::move(text));
+  } else if (!importer.loadHTMLFromFile(file)) {
+    return failure("Cannot open file " + file + ": " + std::strerror(errno));
+  }
+  importer.setBaseURL(base);
+  if (reference) importer.setScanMode(THTMLImport::TScanMode::Reference);
+
+  static char outBuffer[1 << 16];
+  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  importer.OnImportURL = [](THTMLImport&, const std::string& lab, const std::string& url) {
+    std::fwrite(lab.data(), 1, lab.size(), stdout);
+    std::fputc('\t', stdout);
+    std::fwrite(url.data(), 1, url.size(), stdout);
+    std::fputc('\n', stdout);
+  };
+  try {
+    importer.Import();
+  } catch (const Exception& e) {
+    return failure("importing " + file + " failed: " + e.message());
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return failure(std::string("cannot write the output: ") + std::strerror(errno));
+  return 0;
+}
+
+}  // namespace sifterly::cli
