@@ -23,18 +23,21 @@ bool IsSchemeName(std::string_view text) {
   return true;
 }
 
+std::size_t HostLength(std::string_view url) {
+  // A scheme name holds no ":", so the first "://" can only be at the first ":".
+  const std::size_t p = url.find(':');
+  if (p == std::string_view::npos || url.substr(p, 3) != "://" || !IsSchemeName(url.substr(0, p)))
+    return 0;
+  const std::size_t slash = url.find('/', p + 3);
+  return slash == std::string_view::npos ? url.size() : slash;
+}
+
 URLPartsView SplitURLView(std::string_view url) {
   URLPartsView parts;
   std::string_view rest = url;
-  std::size_t p = rest.find("://");
-  if (p != std::string_view::npos && IsSchemeName(rest.substr(0, p))) {
-    std::size_t slash = rest.find('/', p + 3);
-    if (slash == std::string_view::npos) {
-      parts.Host = rest;
-      return parts;
-    }
-    parts.Host = rest.substr(0, slash);
-    rest.remove_prefix(slash);
+  if (const std::size_t host = HostLength(url)) {
+    parts.Host = url.substr(0, host);
+    rest.remove_prefix(host);
   }
   // Dir runs up to the last "/", and on to the end when the last segment has
   // no "."; FileName is that segment otherwise.
@@ -91,19 +94,23 @@ std::string DecodePercent(std::string_view s) {
 }
 
 std::string ResolveURL(std::string_view docBase, std::string_view baseURL, std::string_view value) {
-  if (!SplitURL(value).Host.empty()) return std::string(value);
+  if (HostLength(value) > 0) return std::string(value);
   std::string_view prefix = docBase.empty() ? baseURL : docBase;
   if (prefix.empty()) return std::string(value);
+  std::string url;
   if (!value.empty() && value[0] == '/') {
-    std::string url = SplitURL(prefix).Host;
+    std::string_view host = prefix.substr(0, HostLength(prefix));
     // A scheme-relative value keeps only the prefix's scheme and its ":".
-    if (value.size() > 1 && value[1] == '/' && !url.empty()) url.resize(url.find("://") + 1);
-    url.append(value);
-    return url;
+    if (value.size() > 1 && value[1] == '/' && !host.empty())
+      host = host.substr(0, host.find("://") + 1);
+    url.reserve(host.size() + value.size());
+    url.append(host);
+  } else {
+    url.reserve(prefix.size() + 1 + value.size());
+    url.append(prefix);
+    if (prefix.back() != '/') url += '/';
   }
-  std::string url(prefix);
-  if (url.back() != '/') url += '/';
-  url += value;
+  url.append(value);
   return url;
 }
 

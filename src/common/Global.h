@@ -16,6 +16,9 @@ struct URLParts {
 // True when text is a scheme name: a letter, then letters, digits, "+", "-", ".".
 bool IsSchemeName(std::string_view text);
 
+// The length of the Host part of url (see SplitURL), 0 when it has none.
+std::size_t HostLength(std::string_view url);
+
 // The same three parts as views into the text that was split.
 struct URLPartsView {
   std::string_view Host;

@@ -1,5 +1,6 @@
 #include "extract/AttributeValue.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sifterly {
@@ -51,27 +52,39 @@ bool isDropped(char c) {
   return c == '\n' || c == '\r' || c == '\t';
 }
 
+// The position of the first byte that decoding or dropping may change.
+std::size_t firstSpecial(std::string_view raw) {
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    if (raw[i] == '&' || isDropped(raw[i])) return i;
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string AttributeValue(std::string_view raw) {
+  std::size_t i = firstSpecial(raw);
+  if (i == std::string_view::npos) return std::string(raw);  // the common case
   std::string v;
   v.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size();) {
+  for (std::size_t from = 0;;) {
+    v.append(raw.substr(from, i - from));
+    if (i >= raw.size()) return v;
     char c = raw[i];
     std::size_t n = 1;
     if (c == '&') {
       if (std::size_t len = decodeReference(raw.substr(i), c)) n = len;
     }
     if (!isDropped(c)) v += c;
-    i += n;
+    from = i + n;
+    i = from + std::min(firstSpecial(raw.substr(from)), raw.size() - from);
   }
-  return v;
 }
 
 bool AttributeValueIsEmpty(std::string_view raw) {
-  for (char c : raw)
-    if (c == '&' || isDropped(c)) return AttributeValue(raw).empty();
-  return raw.empty();
+  if (raw.empty()) return true;
+  // A first byte that stays makes the value non-empty.
+  if (raw[0] != '&' && !isDropped(raw[0])) return false;
+  return AttributeValue(raw).empty();
 }
 
 }  // namespace sifterly

@@ -109,7 +109,7 @@ class Writer {
                attr("codebase", url(".cab")) + " " + attr("data", url(".swf")) +
                " name=movie usemap=\"#m\"></object>";
       case 14:
-        return "<embed " + attr("src", url(".mid")) + "><bgsound src=\"" + path(".wav") + "\">";
+        return "<embed " + attr("src", url(".mid")) + " autostart=false></embed>";
       case 15:
         return "<map name=m><area shape=rect coords=\"0,0,10,10\" " + attr("href", url(".html")) +
                "></map>";
@@ -129,7 +129,7 @@ class Writer {
         return "<a href=\"" + url(".html") + "\"" + nl + "   title=\"" + text(3) + "\">" + text(2) +
                "</a>";
       case 22:
-        return "<div id=\"d" + std::to_string(pick(1000)) + "\"><span>" + text(5) + "</span></div>";
+        return "<div id=\"d" + std::to_string(++ids_) + "\"><span>" + text(5) + "</span></div>";
       default:
         return "<body " + attr("background", url(".jpg")) + " bgcolor=white>";
     }
@@ -137,6 +137,7 @@ class Writer {
 
  private:
   std::mt19937_64 rng_;
+  std::size_t ids_ = 0;  // ids are unique, as on real pages
 };
 
 }  // namespace
@@ -151,6 +152,8 @@ std::string DocumentGenerator::generate(std::size_t size) const {
   doc += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">" + nl;
   doc += "<meta http-equiv=\"Refresh\" content=\"600; URL=" + w.path(".html") + "\">" + nl;
   doc += "<link rel=\"stylesheet\" href=\"" + w.url(".css") + "\">" + nl;
+  doc += "<bgsound src=\"" + w.path(".wav") + "\" loop=1>" + nl;
+  doc += "<isindex action=\"/cgi-bin/" + w.word() + "\">" + nl;
   doc += "</head>" + nl;
   while (doc.size() < size) {
     if (minified && w.chance(1)) {
