@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sifterly {
 
 namespace {
@@ -54,7 +58,19 @@ bool isDropped(char c) {
 
 // The position of the first byte that decoding or dropping may change.
 std::size_t firstSpecial(std::string_view raw) {
-  for (std::size_t i = 0; i < raw.size(); ++i)
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= raw.size(); i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data() + i));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('&')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))),
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
+                     _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))));
+    if (const int m = _mm_movemask_epi8(hit))
+      return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+  }
+#endif
+  for (; i < raw.size(); ++i)
     if (raw[i] == '&' || isDropped(raw[i])) return i;
   return std::string_view::npos;
 }

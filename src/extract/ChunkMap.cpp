@@ -7,7 +7,7 @@ namespace sifterly {
 
 ChunkMap ChunkMap::analyse(std::string_view text, std::size_t bufferSize) {
   ChunkMap m;
-  const std::size_t size = text.size();
+  const std::size_t size = m.size = text.size();
   const char* zero = static_cast<const char*>(std::memchr(text.data(), 0, size));
   m.end = zero ? static_cast<std::size_t>(zero - text.data()) : size;
   // b is where a refill happens: the buffer then holds text[b, b + bufferSize).

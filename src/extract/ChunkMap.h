@@ -15,6 +15,7 @@ namespace sifterly {
 struct ChunkMap {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+  std::size_t size = 0;           // the text's size; a zero byte follows it
   std::size_t end = 0;            // the first zero byte, where every scan ends
   std::vector<std::size_t> cuts;  // chunk ends up to end, ascending
   std::size_t failAt = npos;      // where the failing refill happens, if any

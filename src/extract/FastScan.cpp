@@ -38,8 +38,6 @@ namespace {
 
 constexpr std::size_t npos = ChunkMap::npos;
 
-const ByteSet kUnquotedStops = ByteSet("\">'<`").addRange(1, 32);
-
 struct Span {
   std::size_t start = 0;
   std::size_t len = 0;
@@ -70,7 +68,7 @@ Span readValue(ScanCursor& c) {
     return v;
   }
   if (k == '<' || k == '`') return v;
-  c.scanTo(kUnquotedStops);
+  c.scanToValueEnd();
   v.start = c.tokenStart();
   v.len = c.pos() - v.start;
   return v;
@@ -166,7 +164,14 @@ class EntryScan {
   EntryScan(const TagEntry& entry, EntryOutput& out) : out_(out) {
     for (const auto& w : entry.words)
       upper_.push_back(upperAscii(w));
+    tagFilter_.add("BASE");
+    if (upper_.empty()) tagFilter_.addAll();  // its first tag test fails
+    for (std::size_t i = 0; i < upper_.size(); ++i)
+      (i == 0 ? tagFilter_ : runFilter_).add(upper_[i]);
   }
+
+  // The tokens inside a tag that the scan acts on.
+  const TokenFilter& tagFilter() const { return tagFilter_; }
 
   std::size_t wordCount() const { return upper_.size(); }
   const std::string& tagName() const { return upper_[0]; }
@@ -192,7 +197,7 @@ class EntryScan {
     }
     // The attribute run, to the end of the tag.
     for (;;) {
-      const unsigned char k = c.advance();
+      const unsigned char k = c.advanceTo(runFilter_);
       if (k == '>' || k == 0) {
         c.advance();
         return true;
@@ -219,6 +224,8 @@ class EntryScan {
 
   EntryOutput& out_;
   std::vector<std::string> upper_;
+  TokenFilter tagFilter_;  // BASE and the tag name
+  TokenFilter runFilter_;  // the attribute names
 };
 
 // From the "<" of a tag (or, with atTagTest, from a token inside it that is
@@ -227,7 +234,7 @@ template <class Scanner>
 void scanTag(ScanCursor& c, Scanner& s, bool atTagTest) {
   if (atTagTest && s.tagTest(c)) return;
   for (;;) {
-    const unsigned char k = c.advance();
+    const unsigned char k = c.advanceTo(s.tagFilter());
     if (k == '>' || k == 0) {
       c.advance();
       return;
@@ -295,11 +302,14 @@ class SharedWalk {
         scans_(scans),
         member_(scans.size()),
         firstHasNoWords_(firstHasNoWords) {
+    filter_.add("BASE");
     for (std::size_t k = 0; k < scans_.size(); ++k)
       if (scans_[k]) {
         member_[k] = true;
         names_.add(scans_[k]->tagName(), k);
+        filter_.add(scans_[k]->tagName());
       }
+    everyToken_.addAll();
   }
 
   void run() {
@@ -317,6 +327,9 @@ class SharedWalk {
   bool reachedTagTest() const { return reachedTagTest_; }
 
   // The group's part of scanTag.
+  // Up to the first tag test every token counts: the scans for entries
+  // without words fail there.
+  const TokenFilter& tagFilter() const { return reachedTagTest_ ? filter_ : everyToken_; }
   void base(const Span& v, const ScanCursor& c) {
     for (std::size_t k = 0; k < scans_.size(); ++k)
       if (member_[k]) scans_[k]->base(v, c);
@@ -365,6 +378,8 @@ class SharedWalk {
   std::vector<std::unique_ptr<EntryScan>>& scans_;
   std::vector<char> member_;
   NameIndex names_;
+  TokenFilter filter_;  // BASE and every entry's tag name
+  TokenFilter everyToken_;
   std::vector<Forked> forked_;
   bool firstHasNoWords_;
   bool reachedTagTest_ = false;

@@ -1,12 +1,59 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "extract/CharClass.h"
 #include "extract/ChunkMap.h"
 
 namespace sifterly {
+
+// The tokens inside a tag that a scan acts on: ">" and the end always, and
+// the words of a set (ASCII case ignored). A scan passes over every other
+// token without effect, so a cursor may skip those without reading them one
+// by one. The filter may let through tokens that are not in the set (it
+// looks at the first byte and the length only); the scan compares them.
+class TokenFilter {
+ public:
+  // word: a token text of an entry, upper case.
+  void add(std::string_view word) {
+    if (word.empty()) return;
+    const auto first = static_cast<unsigned char>(word[0]);
+    if (!isWordChar(word[0])) {
+      if (word.size() == 1) {
+        singles_.add(first);
+        hasSingles_ = true;
+      }
+      return;  // a longer text starting with a non-word byte is no token
+    }
+    const std::uint64_t bit = std::uint64_t{1} << std::min<std::size_t>(word.size(), 63);
+    lengths_[first] |= bit;
+    if (first >= 'A' && first <= 'Z') lengths_[first + ('a' - 'A')] |= bit;
+    if (word[0] >= 'a' && word[0] <= 'z') lengths_[first - ('a' - 'A')] |= bit;
+  }
+  // Every token matters (a scan that must see each one).
+  void addAll() { all_ = true; }
+
+  bool all() const { return all_; }
+  bool hasSingles() const { return hasSingles_; }
+  bool wantsSingle(char c) const { return singles_.contains(static_cast<unsigned char>(c)); }
+  bool wantsFirst(char c) const { return lengths_[static_cast<unsigned char>(c)] != 0; }
+  bool wantsWord(char first, std::size_t length) const {
+    return (lengths_[static_cast<unsigned char>(first)] >> std::min<std::size_t>(length, 63)) & 1;
+  }
+
+ private:
+  std::uint64_t lengths_[256] = {};  // by first byte: bit n for words of n bytes (63: 63 or more)
+  ByteSet singles_;                  // one-character tokens in the set
+  bool hasSingles_ = false;
+  bool all_ = false;
+};
 
 // The tokenizer's token sequence read straight from a document held in
 // memory. It gives the same tokens as THTMLParser over the same bytes: a
@@ -28,26 +75,73 @@ class ScanCursor {
   std::size_t pos() const { return pos_; }
   std::string_view tokenText() const { return {text_ + tokenStart_, pos_ - tokenStart_}; }
   std::string_view view(std::size_t start, std::size_t len) const { return {text_ + start, len}; }
-  std::string_view document() const { return {text_, map_->end}; }
 
   unsigned char advance() {
     std::size_t p = pos_;
     while (isBlankChar(text_[p]))
       ++p;
-    if (pos_ <= map_->failAt && p >= map_->failAt) fail();
-    tokenStart_ = p;
     const char c = text_[p];
-    if (isWordChar(c)) {
-      do
-        ++p;
-      while (isWordChar(text_[p]));
-      kind_ = 1;
-    } else {
-      kind_ = static_cast<unsigned char>(c);
-      if (c != 0) ++p;
+    if (isWordChar(c)) return setToken(p, wordEnd(p + 1), 1);
+    return setToken(p, c ? p + 1 : p, static_cast<unsigned char>(c));
+  }
+
+  // Advances to the next token that filter lets through, ">" or the end,
+  // passing over the tokens before it.
+  [[gnu::always_inline]] unsigned char advanceTo(const TokenFilter& filter) {
+    if (filter.all() || filter.hasSingles()) return advanceOneByOne(filter);
+    std::size_t p = pos_;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the word starts and the ">" and zero bytes
+    // among them, in order. pos_ follows a whole token, so a word byte there
+    // starts a word.
+    unsigned carry = 0;  // the byte before the block is a word byte
+    while (p + 16 <= map_->size + 1) {
+      const __m128i x = load(p);
+      const unsigned word = static_cast<unsigned>(_mm_movemask_epi8(wordBytes(x)));
+      const unsigned stop =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(equal(x, '>'), equal(x, 0))));
+      unsigned events = (word & ~((word << 1) | carry)) | stop;
+      bool jumped = false;
+      while (events) {
+        const unsigned b = static_cast<unsigned>(__builtin_ctz(events));
+        const std::size_t q = p + b;
+        if (stop >> b & 1)
+          return setToken(q, text_[q] ? q + 1 : q, static_cast<unsigned char>(text_[q]));
+        if (filter.wantsFirst(text_[q])) {
+          const unsigned ends = ~word & (0xFFFFu << b) & 0xFFFFu;
+          const std::size_t e =
+              ends ? p + static_cast<unsigned>(__builtin_ctz(ends)) : wordEnd(p + 16);
+          if (filter.wantsWord(text_[q], e - q)) return setToken(q, e, 1);
+          if (!ends) {  // a word that runs on past the block: go on after it
+            p = e;
+            jumped = true;
+            break;
+          }
+        }
+        events &= events - 1;
+      }
+      if (jumped) {
+        carry = 0;
+        continue;
+      }
+      carry = word >> 15 & 1;
+      p += 16;
     }
-    pos_ = p;
-    return kind_;
+    if (carry)  // inside a word that began in the last block
+      p = wordEnd(p);
+#endif
+    for (;;) {
+      const char c = text_[p];
+      if (isWordChar(c)) {
+        const std::size_t e = wordEnd(p + 1);
+        if (filter.wantsWord(c, e - p)) return setToken(p, e, 1);
+        p = e;
+      } else if (c == '>' || c == 0) {
+        return setToken(p, c ? p + 1 : p, static_cast<unsigned char>(c));
+      } else {
+        ++p;
+      }
+    }
   }
 
   // The current token equals upper (upper-case ASCII) without regard to
@@ -63,19 +157,42 @@ class ScanCursor {
     return true;
   }
 
-  // ScanTo: moves on to the first byte in stops, the end of the chunk or the
-  // end of the document; the token now spans from its start to there.
-  void scanTo(const ByteSet& stops) {
+  // ScanTo for an unquoted value: moves on to the first blank, ">", double
+  // quote, apostrophe, "<" or backquote, the end of the chunk or the end of
+  // the document; the token now spans from its start to there.
+  void scanToValueEnd() {
     const std::size_t limit = chunkEnd();
     std::size_t p = pos_;
-    while (p < limit && !stops.contains(static_cast<unsigned char>(text_[p])))
+#if defined(__SSE2__)
+    for (; p + 16 <= limit; p += 16) {
+      const __m128i x = load(p);
+      const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x);  // 0 to 0x20
+      const __m128i stop =
+          _mm_or_si128(_mm_or_si128(equal(x, '>'), equal(x, '"')),
+                       _mm_or_si128(_mm_or_si128(equal(x, '\''), equal(x, '<')), equal(x, '`')));
+      if (const int m = _mm_movemask_epi8(_mm_or_si128(blank, stop))) {
+        passed(p + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m))));
+        return;
+      }
+    }
+#endif
+    while (p < limit && !kUnquotedStops.contains(static_cast<unsigned char>(text_[p])))
       ++p;
     passed(p);
   }
-  // ScanTo for the stops {quote, ">"}.
+  // ScanTo for a quoted value: the stops are the quote and ">".
   void scanToQuote(char quote) {
     const std::size_t limit = chunkEnd();
     std::size_t p = pos_;
+#if defined(__SSE2__)
+    for (; p + 16 <= limit; p += 16) {
+      const __m128i x = load(p);
+      if (const int m = _mm_movemask_epi8(_mm_or_si128(equal(x, quote), equal(x, '>')))) {
+        passed(p + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m))));
+        return;
+      }
+    }
+#endif
     while (p < limit && text_[p] != quote && text_[p] != '>')
       ++p;
     passed(p);
@@ -86,19 +203,82 @@ class ScanCursor {
   void skipToTagStart() {
     const std::size_t end = map_->end;
     const void* lt = std::memchr(text_ + pos_, '<', end - pos_);
-    const std::size_t at =
-        lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - text_) : end;
-    if (pos_ <= map_->failAt && at >= map_->failAt) fail();
-    tokenStart_ = at;
-    pos_ = lt ? at + 1 : at;
-    kind_ = lt ? '<' : 0;
+    if (!lt) {
+      setToken(end, end, 0);
+      return;
+    }
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(lt) - text_);
+    setToken(at, at + 1, '<');
   }
 
  private:
+  // The bytes an unquoted value never holds (the zero byte included).
+  static constexpr ByteSet kUnquotedStops = ByteSet("\">'<`").addRange(0, 32);
+
+  // Makes [start, end) the current token. Every token read lies after the
+  // blanks and tokens passed since the last one; if the failing refill lies
+  // among them, the tokenizer would have failed on the way.
+  unsigned char setToken(std::size_t start, std::size_t end, unsigned char kind) {
+    if (start >= map_->failAt && pos_ <= map_->failAt) fail();
+    tokenStart_ = start;
+    pos_ = end;
+    kind_ = kind;
+    return kind;
+  }
+
+  unsigned char advanceOneByOne(const TokenFilter& filter) {
+    for (;;) {
+      const unsigned char k = advance();
+      if (k == 0 || k == '>' || filter.all()) return k;
+      if (k == 1 ? filter.wantsWord(text_[tokenStart_], pos_ - tokenStart_)
+                 : filter.wantsSingle(static_cast<char>(k)))
+        return k;
+    }
+  }
+
+  // The first position from p on whose byte is no word character.
+  std::size_t wordEnd(std::size_t p) const {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they lie inside the text and the zero
+    // byte after it.
+    for (; p + 16 <= map_->size + 1; p += 16) {
+      const unsigned other =
+          ~static_cast<unsigned>(_mm_movemask_epi8(wordBytes(load(p)))) & 0xFFFFu;
+      if (other) return p + static_cast<std::size_t>(__builtin_ctz(other));
+    }
+#endif
+    while (isWordChar(text_[p]))
+      ++p;
+    return p;
+  }
+
+#if defined(__SSE2__)
+  __m128i load(std::size_t p) const {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + p));
+  }
+  static __m128i equal(__m128i x, char c) {
+    return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
+  }
+  // Bytes from lo to hi: x - lo, taken unsigned, is at most hi - lo.
+  static __m128i inRange(__m128i x, char lo, char hi) {
+    const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(lo));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(hi - lo))), d);
+  }
+  // The word characters: "-" to ":", "?" to "Z", "_", "a" to "z".
+  static __m128i wordBytes(__m128i x) {
+    return _mm_or_si128(_mm_or_si128(inRange(x, 0x2D, 0x3A), inRange(x, 0x3F, 0x5A)),
+                        _mm_or_si128(equal(x, 0x5F), inRange(x, 0x61, 0x7A)));
+  }
+#endif
+
   std::size_t chunkEnd() {
     const auto& cuts = map_->cuts;
-    while (cut_ < cuts.size() && cuts[cut_] < pos_)
-      ++cut_;
+    // The hint only ever moves forward; a cursor forked from one that read
+    // no value for long may be far behind.
+    if (cut_ < cuts.size() && cuts[cut_] < pos_)
+      cut_ = static_cast<std::size_t>(
+          std::lower_bound(cuts.begin() + static_cast<std::ptrdiff_t>(cut_), cuts.end(), pos_) -
+          cuts.begin());
     return cut_ < cuts.size() ? cuts[cut_] : map_->end;
   }
   void passed(std::size_t p) {

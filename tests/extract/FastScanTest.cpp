@@ -17,6 +17,13 @@
 #include "extract/ScanTranscript.h"
 #include "support/DocumentGenerator.h"
 
+namespace sifterly {
+// How gtest shows a transcript in a failure.
+void PrintTo(const ScanTranscript& t, std::ostream* os) {
+  *os << "\n" << t.describe();
+}
+}  // namespace sifterly
+
 using namespace sifterly;
 
 namespace {
@@ -44,9 +51,7 @@ void expectSameScans(const std::string& text, const LineList& labels, std::size_
   const std::string doc = lineListText(text);
   const ScanTranscript reference = transcribeReference(doc, labels, bufferSize);
   const ScanTranscript fast = transcribeFast(doc, labels, bufferSize);
-  ASSERT_EQ(fast, reference) << what << " (buffer " << bufferSize << ")\nfast:\n"
-                             << fast.describe() << "\nreference:\n"
-                             << reference.describe();
+  ASSERT_EQ(fast, reference) << "document: " << what << " (buffer " << bufferSize << ")";
   ASSERT_EQ(transcribeReference(doc, labels, bufferSize, 3), reference) << what;
 }
 
