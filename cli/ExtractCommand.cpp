@@ -126,7 +126,8 @@ int extractCommand(int argc, char** argv) {
   try {
     importer.Import();
   } catch (const Exception& e) {
-    return failure("importing " + file + " failed: " + e.message());
+    return failure("importing " + (file == "-" ? std::string("standard input") : file) +
+                   " failed: " + e.message());
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     return failure(std::string("cannot write the output: ") + std::strerror(errno));

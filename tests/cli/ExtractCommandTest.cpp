@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs sifterly-cli with the arguments (a shell word list) in dir.
+CliRun cli(const sifterly::test::TempDir& dir, const std::string& args,
+           const std::string& input = "") {
+  const std::string in = dir.write("stdin", input);
+  const std::string command =
+      "cd '" + dir.path() + "' && '" SIFTERLY_CLI "' " + args + " <'" + in + "' >out 2>err";
+  CliRun r;
+  const int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  auto read = [&](const char* name) {
+    std::string s;
+    if (FILE* f = std::fopen(dir.file(name).c_str(), "rb")) {
+      char buf[4096];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        s.append(buf, n);
+      std::fclose(f);
+    }
+    return s;
+  };
+  r.out = read("out");
+  r.err = read("err");
+  return r;
+}
+
+TEST(ExtractCommand, PrintsOneTagAndUrlLinePerReport) {
+  sifterly::test::TempDir dir;
+  dir.write("page.htm", "<img src=i.gif>\r\n<a href='x y.htm'>\n<a href=/r.htm?a=1&b=2>");
+  CliRun r = cli(dir, "extract --base http://h/d/ page.htm");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.out,
+      "A HREF\thttp://h/d/x y.htm\nA HREF\thttp://h/r.htm?a=1&b=2\nIMG SRC\thttp://h/d/i.gif\n");
+  EXPECT_EQ(r.err, "");
+  // The reference scan prints the same.
+  EXPECT_EQ(cli(dir, "extract --reference --base http://h/d/ page.htm").out, r.out);
+}
+
+TEST(ExtractCommand, ReadsATagListAndStandardInput) {
+  sifterly::test::TempDir dir;
+  dir.write("tags.txt", "IMG SRC\r\nbackground\r\n");
+  CliRun r = cli(dir, "extract --tags tags.txt -", "<a href=a><img src=b><td background=c>");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "IMG SRC\tb\nbackground\tc\n");
+}
+
+TEST(ExtractCommand, FailsWithOneLineAndKeepsWhatWasPrinted) {
+  sifterly::test::TempDir dir;
+  CliRun r = cli(dir, "extract missing.htm");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "sifterly-cli extract: Cannot open file missing.htm: No such file or directory\n");
+
+  dir.write("long.htm", "<a href=x>\n" + std::string(50000, 'w') + "\n");
+  r = cli(dir, "extract long.htm");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "A HREF\tx\n");
+  EXPECT_EQ(r.err, "sifterly-cli extract: importing long.htm failed: Line too long on line 2\n");
+
+  dir.write("tags.txt", "A HREF\n\nIMG SRC\n");
+  r = cli(dir, "extract --tags tags.txt -", "<a href=x><img src=y>");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "A HREF\tx\n");
+  EXPECT_EQ(
+      r.err,
+      "sifterly-cli extract: importing standard input failed: List index out of bounds (0)\n");
+}
+
+TEST(ExtractCommand, BadUsageShowsTheUsage) {
+  sifterly::test::TempDir dir;
+  for (const char* args : {"extract", "extract --base", "extract --what x", "extract a b"}) {
+    CliRun r = cli(dir, args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("usage: sifterly-cli extract"), std::string::npos) << args;
+  }
+  CliRun help = cli(dir, "extract --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--tags FILE"), std::string::npos);
+}
+
+}  // namespace
