@@ -77,14 +77,16 @@ std::size_t firstSpecial(std::string_view raw) {
 
 }  // namespace
 
-std::string AttributeValue(std::string_view raw) {
+void AttributeValueTo(std::string_view raw, std::string& v) {
   std::size_t i = firstSpecial(raw);
-  if (i == std::string_view::npos) return std::string(raw);  // the common case
-  std::string v;
-  v.reserve(raw.size());
+  if (i == std::string_view::npos) {  // the common case
+    v.assign(raw);
+    return;
+  }
+  v.clear();
   for (std::size_t from = 0;;) {
     v.append(raw.substr(from, i - from));
-    if (i >= raw.size()) return v;
+    if (i >= raw.size()) return;
     char c = raw[i];
     std::size_t n = 1;
     if (c == '&') {
@@ -94,6 +96,12 @@ std::string AttributeValue(std::string_view raw) {
     from = i + n;
     i = from + std::min(firstSpecial(raw.substr(from)), raw.size() - from);
   }
+}
+
+std::string AttributeValue(std::string_view raw) {
+  std::string v;
+  AttributeValueTo(raw, v);
+  return v;
 }
 
 bool AttributeValueIsEmpty(std::string_view raw) {

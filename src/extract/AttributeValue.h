@@ -12,6 +12,9 @@ namespace sifterly {
 // do with URLs. A value that spans lines would otherwise put a line break
 // into a list row, and the list file saved from it would split that row.
 std::string AttributeValue(std::string_view raw);
+// The same into out (replacing what it held), so that a caller that decodes
+// value after value can keep one buffer.
+void AttributeValueTo(std::string_view raw, std::string& out);
 
 // AttributeValue(raw).empty(), without building the value in the common case.
 bool AttributeValueIsEmpty(std::string_view raw);

@@ -86,9 +86,10 @@ class EntryOutput {
 class LiveOutput : public EntryOutput {
  public:
   LiveOutput(const TagEntry& entry, ReportSink& sink) : entry_(entry), sink_(sink) {}
-  void setBase(std::string_view raw, std::size_t) override { docBase_ = AttributeValue(raw); }
+  void setBase(std::string_view raw, std::size_t) override { AttributeValueTo(raw, docBase_); }
   void report(std::string_view raw, std::size_t, std::size_t word) override {
-    sink_.report(docBase_, entry_.labels[word], AttributeValue(raw));
+    AttributeValueTo(raw, value_);
+    sink_.report(docBase_, entry_.labels[word], value_);
     ++count_;
   }
   std::int64_t count() const { return count_; }
@@ -97,6 +98,7 @@ class LiveOutput : public EntryOutput {
   const TagEntry& entry_;
   ReportSink& sink_;
   std::string docBase_;
+  std::string value_;  // one buffer for every value
   std::int64_t count_ = 0;
 };
 
@@ -110,7 +112,7 @@ class RecordedOutput : public EntryOutput {
   }
 
   std::int64_t replay(std::string_view document, const TagEntry& entry, ReportSink& sink) const {
-    std::string docBase;
+    std::string docBase, value;
     std::int64_t count = 0;
     std::size_t last = 0;
     for (std::size_t p = 0; p < bytes_.size();) {
@@ -121,9 +123,10 @@ class RecordedOutput : public EntryOutput {
       last = start + len;
       const std::string_view raw = document.substr(start, len);
       if (code == 0) {
-        docBase = AttributeValue(raw);
+        AttributeValueTo(raw, docBase);
       } else {
-        sink.report(docBase, entry.labels[code - 1], AttributeValue(raw));
+        AttributeValueTo(raw, value);
+        sink.report(docBase, entry.labels[code - 1], value);
         ++count;
       }
     }
