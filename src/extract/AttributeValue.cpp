@@ -60,14 +60,22 @@ bool isDropped(char c) {
 std::size_t firstSpecial(std::string_view raw) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 16 <= raw.size(); i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data() + i));
+  auto special = [&](std::size_t at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data() + at));
     const __m128i hit = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('&')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))),
         _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')),
                      _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))));
-    if (const int m = _mm_movemask_epi8(hit))
-      return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  if (raw.size() >= 16) {
+    for (; i + 16 <= raw.size(); i += 16)
+      if (const unsigned m = special(i)) return i + static_cast<std::size_t>(__builtin_ctz(m));
+    // The last bytes as one more block that overlaps the one before.
+    if (i == raw.size()) return std::string_view::npos;
+    const std::size_t last = raw.size() - 16;
+    const unsigned m = special(last) >> (i - last);
+    return m ? i + static_cast<std::size_t>(__builtin_ctz(m)) : std::string_view::npos;
   }
 #endif
   for (; i < raw.size(); ++i)

@@ -38,6 +38,83 @@ namespace {
 
 constexpr std::size_t npos = ChunkMap::npos;
 
+// The entries whose tag name may be a token: candidates by first letter and
+// length, to be confirmed by comparing.
+class NameIndex {
+ public:
+  void add(const std::string& upperName, std::size_t entry) {
+    buckets_[key(upperName)].push_back(entry);
+  }
+  const std::vector<std::size_t>& candidates(std::string_view token) const {
+    return buckets_[key(token)];
+  }
+
+ private:
+  static std::size_t key(std::string_view s) {
+    auto first = static_cast<unsigned char>(s[0]);
+    if (first >= 'a' && first <= 'z') first -= 'a' - 'A';
+    return first * 32 + (s.size() < 31 ? s.size() : 31);
+  }
+  std::vector<std::vector<std::size_t>> buckets_ = std::vector<std::vector<std::size_t>>(256 * 32);
+};
+
+// The tokens inside a tag the group walk acts on: BASE and the tag names
+// of the entries.
+class GroupTokens {
+ public:
+  GroupTokens() { filter_.add("BASE"); }
+  void add(const std::string& upperName, std::size_t entry) {
+    if (names_.size() <= entry) names_.resize(entry + 1);
+    names_[entry] = upperName;
+    index_.add(upperName, entry);
+    filter_.add(upperName);
+  }
+  const TokenFilter& filter() const { return filter_; }
+  const std::vector<std::size_t>& candidates(std::string_view token) const {
+    return index_.candidates(token);
+  }
+
+  // The cursor's current token is one of them.
+  bool isOne(const ScanCursor& c) const {
+    const unsigned char k = c.kind();
+    if (k == 0 || k == '>') return false;
+    const std::string_view t = c.tokenText();
+    if (k == 1 ? !filter_.wantsWord(t[0], t.size()) : !filter_.wantsSingle(t[0])) return false;
+    if (c.tokenIs("BASE")) return true;
+    for (std::size_t k : index_.candidates(c.tokenText()))
+      if (c.tokenIs(names_[k])) return true;
+    return false;
+  }
+  // The bytes from to to, a stretch that a ScanTo passed over, hold one of
+  // them as the group reads them (token by token, from a token boundary).
+  bool inStretch(const ScanCursor& c, std::size_t from, std::size_t to) const {
+    if (from >= to) return false;
+    ScanCursor probe = c.at(from);
+    for (;;) {
+      probe.advanceTo(filter_);
+      if (probe.tokenStart() >= to || probe.kind() == 0) return false;
+      if (isOne(probe)) return true;
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;  // by entry
+  NameIndex index_;
+  TokenFilter filter_;
+};
+
+// Notes whether a forked scan meets a token the group would act on.
+struct GroupWatch {
+  const GroupTokens& tokens;
+  bool seen = false;
+  void check(const ScanCursor& c) {
+    if (!seen && tokens.isOne(c)) seen = true;
+  }
+  void checkStretch(const ScanCursor& c, std::size_t from, std::size_t to) {
+    if (!seen && tokens.inStretch(c, from, to)) seen = true;
+  }
+};
+
 struct Span {
   std::size_t start = 0;
   std::size_t len = 0;
@@ -46,9 +123,13 @@ struct Span {
 
 // The value after "=": see readValue in ReferenceScan.cpp, which reads the
 // same bytes token by token.
-Span readValue(ScanCursor& c) {
+Span readValue(ScanCursor& c, GroupWatch* watch = nullptr) {
+  auto check = [&] {
+    if (watch) watch->check(c);
+  };
   Span v;
   const unsigned char k = c.advance();
+  check();
   if (k == 0) return v;
   if (k == '>') {
     v.endsTag = true;
@@ -56,19 +137,25 @@ Span readValue(ScanCursor& c) {
   }
   if (k == '"' || k == '\'') {
     const unsigned char first = c.advance();
+    check();
     if (first == k || first == 0) return v;
     if (first == '>') {
       v.endsTag = true;
       return v;
     }
+    const std::size_t stretch = c.pos();
     c.scanToQuote(static_cast<char>(k));
+    if (watch) watch->checkStretch(c, stretch, c.pos());
     v.start = c.tokenStart();
     v.len = c.pos() - v.start;
     v.endsTag = c.advance() == '>';
+    check();
     return v;
   }
   if (k == '<' || k == '`') return v;
+  const std::size_t stretch = c.pos();
   c.scanToValueEnd();
+  if (watch) watch->checkStretch(c, stretch, c.pos());
   v.start = c.tokenStart();
   v.len = c.pos() - v.start;
   return v;
@@ -198,28 +285,44 @@ class EntryScan {
       }
       return false;
     }
-    // The attribute run, to the end of the tag.
+    return attributeRun(c, nullptr);
+  }
+
+  // Watching: the attribute run after the tag name, with watch noting every
+  // token on the way that the group would act on; always ends the tag.
+  // Meant for entries with attributes.
+  void watchFor(const TokenFilter& group) {
+    watchFilter_ = runFilter_;
+    watchFilter_.merge(group);
+  }
+  bool attributeRun(ScanCursor& c, GroupWatch* watch) {
+    const TokenFilter& filter = watch ? watchFilter_ : runFilter_;
     for (;;) {
-      const unsigned char k = c.advanceTo(runFilter_);
-      if (k == '>' || k == 0) {
-        c.advance();
-        return true;
-      }
+      const unsigned char k = c.advanceTo(filter);
+      if (k == '>' || k == 0) return endTag(c);
+      if (watch) watch->check(c);
       for (std::size_t i = 1; i < upper_.size(); ++i) {
         if (!c.tokenIs(upper_[i])) continue;
-        if (c.advance() != '=') continue;  // try the later words on this token
-        const Span v = readValue(c);
+        c.advance();
+        if (watch) watch->check(c);
+        if (c.kind() != '=') continue;  // try the later words on this token
+        const Span v = readValue(c, watch);
         report(v, c, i);
-        if (v.endsTag) {
-          c.advance();
-          return true;
-        }
+        if (v.endsTag) return endTag(c);
         break;
       }
     }
   }
+  // Where the last tag this scan ended had its ">" (or the end).
+  std::size_t tagEnd() const { return tagEnd_; }
 
  private:
+  // From the ">" (or the end) that ends a tag to the token after it.
+  bool endTag(ScanCursor& c) {
+    tagEnd_ = c.tokenStart();
+    c.advance();
+    return true;
+  }
   void report(const Span& v, const ScanCursor& c, std::size_t word) {
     const std::string_view raw = c.view(v.start, v.len);
     if (!AttributeValueIsEmpty(raw)) out_.report(raw, v.start, word);
@@ -227,8 +330,10 @@ class EntryScan {
 
   EntryOutput& out_;
   std::vector<std::string> upper_;
-  TokenFilter tagFilter_;  // BASE and the tag name
-  TokenFilter runFilter_;  // the attribute names
+  TokenFilter tagFilter_;    // BASE and the tag name
+  TokenFilter runFilter_;    // the attribute names
+  TokenFilter watchFilter_;  // the attribute names and the group's tokens
+  std::size_t tagEnd_ = 0;
 };
 
 // From the "<" of a tag (or, with atTagTest, from a token inside it that is
@@ -274,25 +379,6 @@ std::int64_t scanOne(const std::string& document, const ChunkMap& map, const Tag
   return out.count();
 }
 
-// The entries whose tag name may be a token: candidates by first letter and
-// length, to be confirmed by comparing.
-class NameIndex {
- public:
-  void add(const std::string& upperName, std::size_t entry) {
-    buckets_[key(upperName)].push_back(entry);
-  }
-  const std::vector<std::size_t>& candidates(std::string_view token) const {
-    return buckets_[key(token)];
-  }
-
- private:
-  static std::size_t key(std::string_view s) {
-    const auto first = static_cast<unsigned char>(upperAscii(s[0]));
-    return first * 32 + (s.size() < 31 ? s.size() : 31);
-  }
-  std::vector<std::vector<std::size_t>> buckets_ = std::vector<std::vector<std::size_t>>(256 * 32);
-};
-
 // The group walk and the scans forked from it (see the top of this file).
 class SharedWalk {
  public:
@@ -305,13 +391,13 @@ class SharedWalk {
         scans_(scans),
         member_(scans.size()),
         firstHasNoWords_(firstHasNoWords) {
-    filter_.add("BASE");
     for (std::size_t k = 0; k < scans_.size(); ++k)
       if (scans_[k]) {
         member_[k] = true;
-        names_.add(scans_[k]->tagName(), k);
-        filter_.add(scans_[k]->tagName());
+        tokens_.add(scans_[k]->tagName(), k);
       }
+    for (auto& scan : scans_)
+      if (scan && scan->wordCount() >= 2) scan->watchFor(tokens_.filter());
     everyToken_.addAll();
   }
 
@@ -332,7 +418,7 @@ class SharedWalk {
   // The group's part of scanTag.
   // Up to the first tag test every token counts: the scans for entries
   // without words fail there.
-  const TokenFilter& tagFilter() const { return reachedTagTest_ ? filter_ : everyToken_; }
+  const TokenFilter& tagFilter() const { return reachedTagTest_ ? tokens_.filter() : everyToken_; }
   void base(const Span& v, const ScanCursor& c) {
     for (std::size_t k = 0; k < scans_.size(); ++k)
       if (member_[k]) scans_[k]->base(v, c);
@@ -342,7 +428,16 @@ class SharedWalk {
       reachedTagTest_ = true;
       if (firstHasNoWords_) throwNoTagName();
     }
-    for (std::size_t k : names_.candidates(c.tokenText())) {
+    const std::vector<std::size_t>& candidates = tokens_.candidates(c.tokenText());
+    std::size_t named = npos, count = 0;
+    for (std::size_t k : candidates)
+      if (member_[k] && scans_[k]->namesTag(c)) {
+        named = k;
+        ++count;
+      }
+    if (count == 0) return false;
+    if (count == 1 && scans_[named]->wordCount() >= 2) return scanNamedTag(c, named);
+    for (std::size_t k : candidates) {
       if (!member_[k] || !scans_[k]->namesTag(c)) continue;
       member_[k] = false;
       Forked f{k, c};
@@ -353,6 +448,32 @@ class SharedWalk {
   }
 
  private:
+  // The common case: one entry, with attributes, names the tag at c. Its scan
+  // runs to the end of the tag watching for tokens the group acts on. When it
+  // meets none and ends at the tag's first ">", the group would have passed
+  // over the same tokens without effect up to the same ">": the group takes
+  // over the entry's position instead of reading the tag again, and the
+  // entry stays in the group. Returns whether the group's tag has ended.
+  bool scanNamedTag(ScanCursor& c, std::size_t entry) {
+    member_[entry] = false;
+    GroupWatch watch{tokens_};
+    ScanCursor fork = c;
+    scans_[entry]->attributeRun(fork, &watch);
+    if (!watch.seen && firstTagEnd(c) == scans_[entry]->tagEnd()) {
+      c = fork;
+      member_[entry] = true;
+      return true;
+    }
+    forked_.push_back({entry, fork});
+    return false;
+  }
+  // Where the first ">" after the current token is (or the end).
+  static std::size_t firstTagEnd(const ScanCursor& c) {
+    const std::string_view rest = c.rest();
+    const std::size_t gt = rest.find('>');
+    return c.pos() + (gt == std::string_view::npos ? rest.size() : gt);
+  }
+
   struct Forked {
     std::size_t entry;
     ScanCursor cursor;  // on the token after the end of the entry's last tag
@@ -380,8 +501,7 @@ class SharedWalk {
   ScanCursor group_;
   std::vector<std::unique_ptr<EntryScan>>& scans_;
   std::vector<char> member_;
-  NameIndex names_;
-  TokenFilter filter_;  // BASE and every entry's tag name
+  GroupTokens tokens_;  // BASE and every entry's tag name
   TokenFilter everyToken_;
   std::vector<Forked> forked_;
   bool firstHasNoWords_;

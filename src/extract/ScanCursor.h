@@ -40,6 +40,17 @@ class TokenFilter {
   // Every token matters (a scan that must see each one).
   void addAll() { all_ = true; }
 
+  // Lets through what other lets through as well.
+  void merge(const TokenFilter& other) {
+    for (int c = 0; c < 256; ++c) {
+      lengths_[c] |= other.lengths_[c];
+      if (other.singles_.contains(static_cast<unsigned char>(c)))
+        singles_.add(static_cast<unsigned char>(c));
+    }
+    hasSingles_ = hasSingles_ || other.hasSingles_;
+    all_ = all_ || other.all_;
+  }
+
   bool all() const { return all_; }
   bool hasSingles() const { return hasSingles_; }
   bool wantsSingle(char c) const { return singles_.contains(static_cast<unsigned char>(c)); }
@@ -75,6 +86,14 @@ class ScanCursor {
   std::size_t pos() const { return pos_; }
   std::string_view tokenText() const { return {text_ + tokenStart_, pos_ - tokenStart_}; }
   std::string_view view(std::size_t start, std::size_t len) const { return {text_ + start, len}; }
+  // The document from the end of the current token on.
+  std::string_view rest() const { return {text_ + pos_, map_->end - pos_}; }
+  // A cursor that reads on from p, which must follow a whole token.
+  ScanCursor at(std::size_t p) const {
+    ScanCursor c = *this;
+    c.tokenStart_ = c.pos_ = p;
+    return c;
+  }
 
   unsigned char advance() {
     std::size_t p = pos_;

@@ -31,4 +31,13 @@ TEST(AttributeValue, DecodesTheCommonReferencesAndDropsLineBreaksAndTabs) {
   }
 }
 
+TEST(AttributeValue, FindsALineBreakAtAnyPositionOfALongValue) {
+  for (std::size_t n = 1; n <= 48; ++n)
+    for (std::size_t at = 0; at < n; ++at) {
+      std::string raw(n, 'x');
+      raw[at] = '\n';
+      EXPECT_EQ(AttributeValue(raw), std::string(n - 1, 'x')) << n << " " << at;
+    }
+}
+
 }  // namespace

@@ -97,6 +97,11 @@ TEST(FastScan, MatchesTheReferenceOnLongLinesAndFailures) {
   for (const auto& text : cases)
     for (const LineList& labels : {defaultLabels(), mixedLabels(), failingLabels()})
       expectSameScans(text, labels, kBuf, text.substr(0, 40));
+  // An entry too long for the tokenizer fails when its turn comes.
+  const std::string longEntry = "A " + std::string(kBuf, 'x');
+  for (const LineList& labels :
+       {LineList{"A HREF", longEntry, "IMG SRC"}, LineList{longEntry, "A HREF"}})
+    expectSameScans(page, labels, kBuf, "long entry");
 }
 
 // Markup made of pieces that meet the scans' corner cases often.
