@@ -23,6 +23,10 @@
 // the group it rejoins, or, when its "<" lies before the group's (the group
 // passed over it inside a tag or a value), it scans that tag alone first.
 //
+// Most often one entry names a tag and nothing in the tag concerns the group:
+// then the group does not read the tag at all but takes the position where
+// the entry's scan ended it (SharedWalk::scanNamedTag).
+//
 // Values found by the first entry go to the sink at once: its reports come
 // first. Those of the other entries are recorded as positions in the document
 // and handed over afterwards, entry by entry.
