@@ -59,8 +59,9 @@ class THTMLImport : protected ReportSink {
   // Takes a text in the line list text form of a file: its bytes up to the
   // first zero byte, lines ending at CR, LF or CR LF.
   void setHTMLText(std::string text);
-  // Loads a file's bytes that way. False when it cannot be read; HTML is
-  // then left as it was.
+  // Loads a file's bytes that way. The old document is dropped first, so the
+  // two are never held at once; false when the file cannot be read (errno
+  // tells why), and HTML is then empty.
   bool loadHTMLFromFile(const std::string& path);
   // The document as the scans read it: every line followed by CR LF.
   const std::string& HTMLText() const { return FHTML; }

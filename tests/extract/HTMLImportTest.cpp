@@ -309,6 +309,7 @@ TEST(THTMLImport, LoadsTheDocumentFromAFile) {
   ASSERT_TRUE(imp.loadHTMLFromFile(dir.write("page.htm", "<a href=x>\n<img src=y>")));
   EXPECT_EQ(imp.HTMLText(), "<a href=x>\r\n<img src=y>\r\n");
   EXPECT_FALSE(imp.loadHTMLFromFile(dir.file("missing.htm")));
+  EXPECT_EQ(imp.HTMLText(), "");
   EXPECT_FALSE(imp.loadHTMLFromFile(dir.path()));
 }
 
