@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ImporterLabels.h"
+#include "extract/HTMLImport.h"
 #include "app/LinkList.h"
 #include "app/LinkListFile.h"
 
@@ -56,8 +56,8 @@ class TSifterlyForm : public QMainWindow {
   // The list's tag: the manager a double click sends to (0 = none).
   int ListViewTag = 0;
 
-  // --- the tag list of the importer ---
-  ImporterLabels Sifterly;
+  // --- the link importer; its Labels are the tag list ---
+  THTMLImport Sifterly;
 
   // --- commands of the window itself ---
   void DeleteURL();

@@ -27,7 +27,7 @@ TEST(WindowStart, AnEmptyStoreGivesTheDefaultsAndTheExitWritesThemAll) {
   EXPECT_TRUE(form->Action("miIgnoreErrors")->isChecked());
   EXPECT_FALSE(form->Action("miDirFromURL")->isChecked());
   EXPECT_FALSE(form->Action("miGridLines")->isChecked());
-  EXPECT_EQ(form->Sifterly.Labels(), ImporterLabels::DefaultLabels());
+  EXPECT_EQ(form->Sifterly.Labels(), THTMLImport::DefaultLabels());
   EXPECT_EQ(form->StatusPanel(0)->text(), "");
   EXPECT_EQ(form->StatusPanel(0)->width(), 100);
   EXPECT_TRUE(fileExists(FileTypeRegistration::desktopEntryPath(env.dir.file("data"))));
