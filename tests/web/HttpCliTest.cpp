@@ -141,9 +141,21 @@ TEST(HttpCli, EventsComeInTheirOrderAndBodyBytesInTheSameReadFollowHeaderEnd) {
   std::vector<int> states;
   lc.cli.OnStateChange = [&](THttpCli* c) { states.push_back(c->State()); };
   ASSERT_TRUE(lc.get(server.url("/page.htm")));
-  EXPECT_EQ(lc.events, (std::vector<std::string>{
-                           "HeaderBegin", "HeaderEnd", "HeaderBegin", "HeaderData", "HeaderData",
-                           "HeaderEnd", "DocBegin", "DocData first", "DocData second", "DocEnd"}));
+  // The body bytes of the header's read come first, right after HeaderEnd. On
+  // a busy machine the second piece may join them before the client reads, so
+  // the later pieces are compared joined.
+  ASSERT_GE(lc.events.size(), 9u);
+  std::vector<std::string> head(lc.events.begin(), lc.events.begin() + 7);
+  EXPECT_EQ(head, (std::vector<std::string>{"HeaderBegin", "HeaderEnd", "HeaderBegin", "HeaderData",
+                                            "HeaderData", "HeaderEnd", "DocBegin"}));
+  EXPECT_EQ(lc.events.back(), "DocEnd");
+  std::string body;
+  for (std::size_t i = 7; i + 1 < lc.events.size(); ++i) {
+    ASSERT_EQ(lc.events[i].rfind("DocData ", 0), 0u) << lc.events[i];
+    body += lc.events[i].substr(8);
+  }
+  EXPECT_EQ(lc.events[7].rfind("DocData first", 0), 0u);
+  EXPECT_EQ(body, "firstsecond");
   EXPECT_EQ(lc.commands, (std::vector<std::string>{"GET /page.htm HTTP/1.0", "Host: 127.0.0.1",
                                                    "Accept: */*", "Connection: Close", ""}));
   EXPECT_EQ(states, (std::vector<int>{httpConnecting, httpDnsLookup, httpConnecting,
