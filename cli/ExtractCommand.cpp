@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "Commands.h"
+#include "app/LinkList.h"
+#include "app/LinkListFile.h"
 #include "common/Exception.h"
 #include "common/Files.h"
 #include "common/LineList.h"
@@ -19,7 +21,9 @@ namespace sifterly::cli {
 
 namespace {
 
-const char kUsage[] = "usage: sifterly-cli extract [--base URL] [--tags FILE] [--reference] FILE\n";
+const char kUsage[] =
+    "usage: sifterly-cli extract [--base URL] [--tags FILE] [--reference] [--rows] [--sfy LIST]\n"
+    "                            FILE\n";
 
 const char kHelp[] =
     "\n"
@@ -41,6 +45,12 @@ const char kHelp[] =
     "                built-in entries, A HREF to TH BACKGROUND)\n"
     "  --reference   scan with the plain one-pass-per-entry tokenizer instead\n"
     "                of the shared walk (same output; for comparisons)\n"
+    "  --rows        print instead the rows that an import of FILE leaves in a\n"
+    "                cleared list, sorted by Host: Host, Dir, File name, Ext\n"
+    "                and Tag, separated by tabs (each URL decoded, once,\n"
+    "                mailto: and news: left out)\n"
+    "  --sfy LIST    write those rows to the link-list file LIST instead\n"
+    "                (replaced completely, or left as it was on a failure)\n"
     "  --help        show this text\n"
     "\n"
     "exit status: 0 done, 1 failure (a file that cannot be read, 'Line too long',\n"
@@ -73,7 +83,8 @@ bool readStandardInput(std::string& text) {
 
 int extractCommand(int argc, char** argv) {
   std::string base, tagsFile, file;
-  bool haveTags = false, haveFile = false, reference = false;
+  std::string sfyFile;
+  bool haveTags = false, haveFile = false, reference = false, rows = false, haveSfy = false;
   for (int i = 0; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -81,10 +92,13 @@ int extractCommand(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (arg == "--base" || arg == "--tags") {
+    if (arg == "--base" || arg == "--tags" || arg == "--sfy") {
       if (i + 1 >= argc) return badUsage("missing value after ", argv[i]);
-      (arg == "--base" ? base : tagsFile) = argv[++i];
+      (arg == "--base" ? base : arg == "--tags" ? tagsFile : sfyFile) = argv[++i];
       if (arg == "--tags") haveTags = true;
+      if (arg == "--sfy") haveSfy = true;
+    } else if (arg == "--rows") {
+      rows = true;
     } else if (arg == "--reference") {
       reference = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
@@ -97,6 +111,7 @@ int extractCommand(int argc, char** argv) {
     }
   }
   if (!haveFile) return badUsage("no FILE given", "");
+  if (rows && haveSfy) return badUsage("--rows and --sfy exclude each other", "");
 
   THTMLImport importer;
   if (haveTags) {
@@ -117,17 +132,50 @@ int extractCommand(int argc, char** argv) {
 
   static char outBuffer[1 << 16];
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-  importer.OnImportURL = [](THTMLImport&, const std::string& lab, const std::string& url) {
-    std::fwrite(lab.data(), 1, lab.size(), stdout);
-    std::fputc('\t', stdout);
-    std::fwrite(url.data(), 1, url.size(), stdout);
-    std::fputc('\n', stdout);
-  };
+  // With --rows or --sfy the reports go into a list, as the Open command
+  // adds them: in one batch, then sorted by Host.
+  LinkList list;
+  if (rows || haveSfy) {
+    list.BeginUpdate();
+    importer.OnImportURL = [&list](THTMLImport&, const std::string& lab, const std::string& url) {
+      list.AddLink(url, lab);
+    };
+  } else {
+    importer.OnImportURL = [](THTMLImport&, const std::string& lab, const std::string& url) {
+      std::fwrite(lab.data(), 1, lab.size(), stdout);
+      std::fputc('\t', stdout);
+      std::fwrite(url.data(), 1, url.size(), stdout);
+      std::fputc('\n', stdout);
+    };
+  }
   try {
     importer.Import();
   } catch (const Exception& e) {
     return failure("importing " + (file == "-" ? std::string("standard input") : file) +
                    " failed: " + e.message());
+  }
+  if (rows || haveSfy) {
+    list.EndUpdate();
+    list.SortByColumn(ColHost, true);
+  }
+  if (rows) {
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+      const LinkRecord& row = list.Row(i);
+      for (int c = 0; c < kLinkColumnCount; ++c) {
+        std::string_view cell = row.Cell(c);
+        std::fwrite(cell.data(), 1, cell.size(), stdout);
+        std::fputc(c + 1 < kLinkColumnCount ? '\t' : '\n', stdout);
+      }
+    }
+  }
+  if (haveSfy) {
+    try {
+      LinkListFile listFile(list);
+      listFile.SetFileName(sfyFile);
+      listFile.SaveLinkList(true);
+    } catch (const Exception& e) {
+      return failure(e.message());
+    }
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     return failure(std::string("cannot write the output: ") + std::strerror(errno));

@@ -92,4 +92,47 @@ TEST(ExtractCommand, BadUsageShowsTheUsage) {
   EXPECT_NE(help.out.find("--tags FILE"), std::string::npos);
 }
 
+TEST(ExtractCommand, RowsAreWhatAnImportLeavesInAClearedList) {
+  sifterly::test::TempDir dir;
+  dir.write("page.htm",
+            "<a href=\"http://b/x%20y.zip?q=1\">\n<img src=/i.GIF>\n<a href=mailto:x>\n"
+            "<a href=/i.GIF>\n<a href=\"http://a/dir/\">");
+  CliRun r = cli(dir, "extract --rows --base http://h/d/ page.htm");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Sorted by Host; the image found by A HREF first keeps that tag.
+  EXPECT_EQ(r.out,
+            "http://a\t/dir/\t\t\tA HREF\n"
+            "http://b\t/\tx y.zip?q=1\t.zip\tA HREF\n"
+            "http://h\t/\ti.GIF\t.gif\tA HREF\n");
+
+  dir.write("old.sfy", "old\r\n");
+  r = cli(dir, "extract --sfy old.sfy --base http://h/d/ page.htm");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  std::string saved = cli(dir, "page old.sfy out.htm").err;  // reads it back without error
+  EXPECT_EQ(saved, "");
+  FILE* f = std::fopen(dir.file("old.sfy").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[256];
+  std::string text(buf, std::fread(buf, 1, sizeof buf, f));
+  std::fclose(f);
+  EXPECT_EQ(text, "http://a/dir/\r\nhttp://b/x y.zip?q=1\r\nhttp://h/i.GIF\r\n");
+}
+
+TEST(ExtractCommand, AFailedRowsRunWritesNothing) {
+  sifterly::test::TempDir dir;
+  dir.write("old.sfy", "old\r\n");
+  dir.write("long.htm", "<a href=x>\n" + std::string(50000, 'w') + "\n");
+  CliRun r = cli(dir, "extract --sfy old.sfy long.htm");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(cli(dir, "extract --rows long.htm").out, "");
+  dir.write("page.htm", "<a href=http://h/x.zip>");
+  r = cli(dir, "extract --sfy missing/new.sfy page.htm");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "sifterly-cli extract: Cannot create file missing/new.sfy\n");
+  EXPECT_EQ(cli(dir, "extract --rows --sfy x.sfy page.htm").status, 2);
+  r = cli(dir, "page old.sfy check.htm");  // the old list is still there
+  EXPECT_EQ(r.status, 0);
+}
+
 }  // namespace
