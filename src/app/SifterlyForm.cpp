@@ -8,6 +8,8 @@
 #include <QStatusBar>
 #include <cmath>
 
+#include "app/LabelsForm.h"
+#include "app/SeqForm.h"
 #include "app/SettingsStore.h"
 #include "app/SortedListView.h"
 #include "common/Settings.h"
@@ -65,8 +67,10 @@ TSifterlyForm::~TSifterlyForm() {
 
 void TSifterlyForm::CreateDialogs() {
   if (!AboutBox_) AboutBox_ = new AboutBox(this);
-  // The send dialogs, the web download, the tag list and the sequence
-  // dialogs follow here in that order as they join the program.
+  // The send dialogs and the web download follow here in that order as
+  // they join the program.
+  if (!LabelsForm_) LabelsForm_ = new TLabelsForm(Sifterly.DefaultLabels(), this);
+  if (!SeqForm_) SeqForm_ = new TSeqForm(this);
 }
 
 QLabel* TSifterlyForm::StatusPanel(int index) const {

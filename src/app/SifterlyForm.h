@@ -17,6 +17,8 @@ namespace sifterly {
 
 class AboutBox;
 class SpeedBar;
+class TLabelsForm;
+class TSeqForm;
 class TSortedListView;
 
 // The main window: menu bar, customisable toolbar, the link list and a
@@ -105,6 +107,8 @@ class TSifterlyForm : public QMainWindow {
   QMenu* pmListView = nullptr;
   SpeedBar* SpeedBar_ = nullptr;
   AboutBox* AboutBox_ = nullptr;
+  TLabelsForm* LabelsForm_ = nullptr;
+  TSeqForm* SeqForm_ = nullptr;
 
   // Runs handler inside the command guard.
   template <typename F>

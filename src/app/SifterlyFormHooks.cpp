@@ -5,15 +5,29 @@
 // and becomes a call into the class that does the work.
 #include <QAction>
 
+#include "app/LabelsForm.h"
+#include "app/SeqForm.h"
+#include "app/Sequence.h"
 #include "app/SifterlyForm.h"
 
 namespace sifterly {
 
 void TSifterlyForm::ImportHTML() {}
 
-void TSifterlyForm::miGenerateSequenceClick() {}
+void TSifterlyForm::miGenerateSequenceClick() {
+  if (!SeqForm_) CreateDialogs();
+  std::string text;
+  if (SeqForm_->ExecuteSeqForm(text) != QDialog::Accepted) return;
+  AddSequenceLines(FList, text);
+  UpdateCount();
+}
 
-void TSifterlyForm::miLabelsClick() {}
+void TSifterlyForm::miLabelsClick() {
+  if (!LabelsForm_) CreateDialogs();
+  std::string text = joinLines(Sifterly.Labels());
+  if (LabelsForm_->ExecuteLabelsForm(text) == QDialog::Accepted)
+    Sifterly.Labels() = splitLines(text);
+}
 
 void TSifterlyForm::miSendTo(int tag) {
   Command([&] {

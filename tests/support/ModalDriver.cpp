@@ -66,6 +66,16 @@ void ModalDriver::poll() {
     closeModal(modal);
     return;
   }
+  // A dialog that the program keeps and opens again is a new modal window
+  // at every opening: forget it once it is closed.
+  if (auto* d = qobject_cast<QDialog*>(modal))
+    QObject::connect(
+        d, &QDialog::finished, &timer_,
+        [this] {
+          handled_ = nullptr;
+          ticksOpen_ = 0;
+        },
+        Qt::SingleShotConnection);
   Action action = std::move(actions_.front());
   actions_.pop_front();
   action(modal);

@@ -1,0 +1,225 @@
+#include "app/SeqForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <climits>
+#include <memory>
+
+#include "common/LineList.h"
+#include "common/Prompts.h"
+#include "ui/CommandGuard.h"
+#include "ui/SpinEdit.h"
+#include "ui/TextConversion.h"
+
+namespace sifterly {
+
+namespace {
+
+QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
+
+}  // namespace
+
+TSeqForm::TSeqForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("SeqForm");
+  setWindowTitle("Generate sequential URLs");
+
+  eURL = new QLineEdit(toDisplay(kDefaultPattern), this);
+  eURL->setObjectName("eURL");
+  eURL->setMaxLength(INT_MAX);  // no limit of its own: a pattern is any text
+
+  eIndicator = new QComboBox(this);
+  eIndicator->setObjectName("eIndicator");
+  eIndicator->setEditable(true);
+  // What the user types is used as it is and never joins the choices.
+  eIndicator->setInsertPolicy(QComboBox::NoInsert);
+  eIndicator->addItems({"###", "^^^", "***", "$$$"});
+  eIndicator->setCurrentIndex(0);
+  eIndicator->setMinimumContentsLength(8);
+
+  cbZeros = new QCheckBox("&Zeros", this);
+  cbZeros->setObjectName("cbZeros");
+  eDigitsCount = new SpinEdit(1, 20, 1, this);
+  eDigitsCount->setObjectName("eDigitsCount");
+  eDigitsCount->setValue(3);
+  eStartAt = new SpinEdit(INT_MIN, INT_MAX, 0, this);
+  eStartAt->setObjectName("eStartAt");
+  eStartAt->setValue(1);
+  eTo = new SpinEdit(INT_MIN, INT_MAX, 0, this);
+  eTo->setObjectName("eTo");
+  eTo->setValue(10);
+  cbHex = new QCheckBox("&Hex", this);
+  cbHex->setObjectName("cbHex");
+  bGO = button("bGO", "GO!", this);
+
+  mURLs = new QPlainTextEdit(this);
+  mURLs->setObjectName("mURLs");
+  mURLs->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mURLs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mURLs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mURLs->setFixedSize(560, 240);
+
+  bOk = button("bOk", "&Ok", this);
+  bOk->setDefault(true);
+  bCancel = button("bCancel", "Cancel", this);
+  bClear = button("bClear", "Clear", this);
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(labelFor("&URL:", eURL, this), 0, 0);
+  fields->addWidget(eURL, 0, 1, 1, 6);
+  fields->addWidget(labelFor("&Characters indicating digit position:", eIndicator, this), 1, 0, 1,
+                    3);
+  fields->addWidget(eIndicator, 1, 3, 1, 2);
+  fields->addWidget(cbZeros, 2, 0);
+  fields->addWidget(labelFor("&Digits count:", eDigitsCount, this), 2, 1, Qt::AlignRight);
+  fields->addWidget(eDigitsCount, 2, 2);
+  fields->addWidget(labelFor("&Start at", eStartAt, this), 3, 0);
+  fields->addWidget(eStartAt, 3, 1, 1, 2);
+  fields->addWidget(labelFor("&to", eTo, this), 3, 3, Qt::AlignRight);
+  fields->addWidget(eTo, 3, 4);
+  fields->addWidget(cbHex, 3, 5);
+  fields->addWidget(bGO, 3, 6);
+  fields->setColumnStretch(5, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(bClear);
+  buttons->addStretch(1);
+  buttons->addWidget(bOk);
+  buttons->addWidget(bCancel);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->addLayout(fields);
+  outer->addWidget(mURLs);
+  outer->addLayout(buttons);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(bGO, &QPushButton::clicked, this, [this] { runGuarded([this] { bGOClick(); }); });
+  connect(bClear, &QPushButton::clicked, this, [this] { bClearClick(); });
+  connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  eURL->setFocus();
+}
+
+void TSeqForm::showEvent(QShowEvent* event) {
+  // Centred on the screen at every showing, like the other dialogs that
+  // the program keeps between uses.
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (s) move(s->availableGeometry().center() - rect().center());
+  QDialog::showEvent(event);
+}
+
+int TSeqForm::ExecuteSeqForm(std::string& Text) {
+  mURLs->clear();
+  const int result = exec();
+  Text = result == QDialog::Accepted ? URLsText() : std::string();
+  // The box is emptied at the next opening anyway; emptying it now gives
+  // back the memory of a long run at once.
+  mURLs->clear();
+  return result;
+}
+
+SequenceSpec TSeqForm::Spec() const {
+  SequenceSpec spec;
+  spec.Pattern = bytesOf(eURL->text());
+  spec.Marker = bytesOf(eIndicator->currentText());
+  spec.Zeros = cbZeros->isChecked();
+  spec.DigitsCount = eDigitsCount->Value();
+  spec.StartAt = eStartAt->Value();
+  spec.To = eTo->Value();
+  spec.Hex = cbHex->isChecked();
+  return spec;
+}
+
+void TSeqForm::bGOClick() {
+  const SequenceSpec spec = Spec();
+  std::string text;
+  try {
+    if (!BuildText(spec, text)) return;
+  } catch (const ESequenceError& e) {
+    showErrorBox(e.what());
+    return;
+  }
+  AppendToURLs(text);
+}
+
+void TSeqForm::bClearClick() {
+  mURLs->clear();
+}
+
+bool TSeqForm::BuildText(const SequenceSpec& spec, std::string& text) {
+  const std::uint64_t count = SequenceLength(spec);
+  std::unique_ptr<QProgressDialog> progress;
+  if (count >= kProgressFrom) {
+    // Shown only when the run takes longer than a moment; Cancel stops it
+    // and leaves the text box as it was.
+    progress = std::make_unique<QProgressDialog>("Generating URLs...", "Cancel", 0, 1000, this);
+    progress->setWindowTitle(windowTitle());
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(500);
+    progress->setAutoReset(false);
+    progress->setValue(0);
+  }
+  std::uint64_t done = 0;
+  bool stopped = false;
+  GenerateSequence(spec, [&](const std::string& url) {
+    if (text.empty())
+      text.reserve(
+          static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 20) * (url.size() + 1)));
+    text += url;
+    text += '\n';
+    if (progress && ++done % 8192 == 0) {
+      progress->setValue(static_cast<int>(done * 1000 / count));
+      stopped = progress->wasCanceled();
+    }
+    return !stopped;
+  });
+  return !stopped;
+}
+
+void TSeqForm::AppendToURLs(const std::string& text) {
+  // One insertion of the whole text: adding it line by line would lay out
+  // the box again for every line. A new line starts after the last one
+  // when the box does not end with a line break, as an added line would.
+  QTextCursor cursor = mURLs->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  QString add = toDisplay(text);
+  if (!cursor.block().text().isEmpty()) add.prepend(QLatin1Char('\n'));
+  cursor.insertText(add);
+  mURLs->setTextCursor(cursor);
+  mURLs->ensureCursorVisible();
+}
+
+std::string TSeqForm::URLsText() const {
+  // The raw text keeps every character as typed (no-break spaces
+  // included); its paragraph and line separators are the box's line breaks.
+  QString raw = mURLs->document()->toRawText();
+  raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return joinLines(splitLines(bytesOf(raw)));
+}
+
+}  // namespace sifterly
