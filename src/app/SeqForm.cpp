@@ -156,26 +156,11 @@ SequenceSpec TSeqForm::Spec() const {
 
 void TSeqForm::bGOClick() {
   const SequenceSpec spec = Spec();
-  std::string text;
-  try {
-    if (!BuildText(spec, text)) return;
-  } catch (const ESequenceError& e) {
-    showErrorBox(e.what());
-    return;
-  }
-  AppendToURLs(text);
-}
-
-void TSeqForm::bClearClick() {
-  mURLs->clear();
-}
-
-bool TSeqForm::BuildText(const SequenceSpec& spec, std::string& text) {
   const std::uint64_t count = SequenceLength(spec);
   std::unique_ptr<QProgressDialog> progress;
-  if (count >= kProgressFrom) {
-    // Shown only when the run takes longer than a moment; Cancel stops it
-    // and leaves the text box as it was.
+  if (count > kChunkLines) {
+    // Shown only when the run takes longer than a moment. It is modal to
+    // this dialog, so nothing else is done to the box meanwhile.
     progress = std::make_unique<QProgressDialog>("Generating URLs...", "Cancel", 0, 1000, this);
     progress->setWindowTitle(windowTitle());
     progress->setWindowModality(Qt::WindowModal);
@@ -183,34 +168,59 @@ bool TSeqForm::BuildText(const SequenceSpec& spec, std::string& text) {
     progress->setAutoReset(false);
     progress->setValue(0);
   }
-  std::uint64_t done = 0;
-  bool stopped = false;
-  GenerateSequence(spec, [&](const std::string& url) {
-    if (text.empty())
-      text.reserve(
-          static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 20) * (url.size() + 1)));
-    text += url;
-    text += '\n';
-    if (progress && ++done % 8192 == 0) {
-      progress->setValue(static_cast<int>(done * 1000 / count));
-      stopped = progress->wasCanceled();
-    }
-    return !stopped;
-  });
-  return !stopped;
-}
 
-void TSeqForm::AppendToURLs(const std::string& text) {
-  // One insertion of the whole text: adding it line by line would lay out
-  // the box again for every line. A new line starts after the last one
-  // when the box does not end with a line break, as an added line would.
+  // The lines go in as whole chunks: inserting them one by one would make
+  // the box take in and lay out every line on its own. A new line starts
+  // after the last one when the box does not end with a line break, as an
+  // added line would.
   QTextCursor cursor = mURLs->textCursor();
   cursor.movePosition(QTextCursor::End);
-  QString add = toDisplay(text);
-  if (!cursor.block().text().isEmpty()) add.prepend(QLatin1Char('\n'));
-  cursor.insertText(add);
+  const int start = cursor.position();
+  bool lineOpen = !cursor.block().text().isEmpty();
+  std::string chunk;
+  auto flush = [&] {
+    QString add = toDisplay(chunk);
+    if (lineOpen) add.prepend(QLatin1Char('\n'));
+    lineOpen = false;
+    cursor.insertText(add);
+    chunk.clear();
+  };
+  std::uint64_t done = 0;
+  bool stopped = false;
+  try {
+    GenerateSequence(spec, [&](const std::string& url) {
+      chunk += url;
+      chunk += '\n';
+      if (++done % kChunkLines == 0) {
+        flush();
+        // The window repaints between chunks; the user's input waits until
+        // the progress box is up, which then takes it (its Cancel button).
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (progress) {
+          progress->setValue(static_cast<int>(done * 1000 / count));
+          stopped = progress->wasCanceled();
+        }
+      }
+      return !stopped;
+    });
+  } catch (const ESequenceError& e) {
+    showErrorBox(e.what());
+    return;
+  }
+  if (stopped) {
+    // The box goes back to what it held before.
+    cursor.setPosition(start);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    return;
+  }
+  if (!chunk.empty()) flush();
   mURLs->setTextCursor(cursor);
   mURLs->ensureCursorVisible();
+}
+
+void TSeqForm::bClearClick() {
+  mURLs->clear();
 }
 
 std::string TSeqForm::URLsText() const {

@@ -26,9 +26,10 @@ class TSeqForm : public QDialog {
  public:
   // The pattern the URL field starts with.
   static constexpr const char* kDefaultPattern = "http://www.example.com/file###.zip";
-  // A run this long or longer may show its progress (with a way to stop it)
-  // when it takes more than a moment.
-  static constexpr std::uint64_t kProgressFrom = 200000;
+  // "GO!" puts a long run into the box this many lines at a time, letting
+  // the window repaint in between; a run that takes more than a moment
+  // shows its progress, with a way to stop it.
+  static constexpr std::uint64_t kChunkLines = 16384;
 
   explicit TSeqForm(QWidget* parent = nullptr);
 
@@ -39,7 +40,7 @@ class TSeqForm : public QDialog {
 
   // "GO!": the URLs of the fields appended to the text box, one per line,
   // after what it holds. A marker that does not occur in the pattern gets an
-  // error box and changes nothing.
+  // error box and changes nothing; so does a long run the user stops.
   void bGOClick();
   // "Clear": empties the text box.
   void bClearClick();
@@ -66,12 +67,6 @@ class TSeqForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The URLs of spec as one text, a line break after each. False when the
-  // user stopped a long run.
-  bool BuildText(const SequenceSpec& spec, std::string& text);
-  // Adds text (lines, each with its break) at the end of the box, on a line
-  // of its own, and shows its end.
-  void AppendToURLs(const std::string& text);
 };
 
 }  // namespace sifterly
