@@ -8,7 +8,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include "WindowFixture.h"
 #include "app/SeqForm.h"
@@ -194,6 +196,32 @@ TEST(SeqForm, GoAppendsToTheBoxAndAMissingMarkerChangesNothing) {
 
   form.bClear->click();
   EXPECT_TRUE(form.mURLs->toPlainText().isEmpty());
+}
+
+TEST(SeqForm, ALongRunCanBeStoppedAndLeavesTheBoxAsItWas) {
+  WindowEnv env;
+  TSeqForm form;
+  form.mURLs->setPlainText("kept");
+  setText(form.eTo, "100000");
+  // The window's events run between two chunks of the run; the progress box
+  // is there by then, and its Cancel stops the run.
+  bool cancelled = false;
+  QTimer::singleShot(0, [&] {
+    auto* progress = form.findChild<QProgressDialog*>();
+    ASSERT_TRUE(progress);
+    progress->cancel();
+    cancelled = true;
+  });
+  form.bGO->click();
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(boxText(form), "kept");
+
+  // Without a stop the whole run is there, after the line kept.
+  form.bGO->click();
+  const LineList lines = boxLines(form);
+  ASSERT_EQ(lines.size(), 100001u);
+  EXPECT_EQ(lines[1], "http://www.example.com/file1.zip");
+  EXPECT_EQ(lines.back(), "http://www.example.com/file100000.zip");
 }
 
 TEST(SeqForm, BytesThatAreNoUtf8GoThroughTheBoxUnchanged) {
