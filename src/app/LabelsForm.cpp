@@ -31,7 +31,7 @@ TLabelsForm::TLabelsForm(LineList defaults, QWidget* parent)
   lbLabels = new QListWidget(this);
   lbLabels->setObjectName("lbLabels");
   lbLabels->setSelectionMode(QAbstractItemView::SingleSelection);
-  lbLabels->setFixedSize(300, 280);
+  lbLabels->setFixedSize(380, 300);
 
   bAdd = button("bAdd", "&Add", this);
   bEdit = button("bEdit", "&Edit", this);

@@ -193,9 +193,11 @@ void TSeqForm::bGOClick() {
       chunk += '\n';
       if (++done % kChunkLines == 0) {
         flush();
-        // The window repaints between chunks; the user's input waits until
-        // the progress box is up, which then takes it (its Cancel button).
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The window repaints between chunks. The user's input waits until
+        // the progress box is up; from then on the box takes every event
+        // itself, its Cancel button's among them.
+        if (!progress || !progress->isVisible())
+          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (progress) {
           progress->setValue(static_cast<int>(done * 1000 / count));
           stopped = progress->wasCanceled();
