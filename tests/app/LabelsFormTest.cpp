@@ -9,7 +9,9 @@
 #include "WindowFixture.h"
 #include "app/LabelsForm.h"
 #include "common/LineList.h"
+#include "extract/HTMLImport.h"
 #include "support/ModalDriver.h"
+#include "support/ThrownMessage.h"
 #include "ui/TextConversion.h"
 
 using namespace sifterly;
@@ -173,7 +175,7 @@ TEST(LabelsForm, RemoveTakesTheSelectedRowOnlyAndDefaultPutsBackTheDefaults) {
   EXPECT_EQ(form->Sifterly.Labels(), form->Sifterly.DefaultLabels());
 }
 
-TEST(LabelsForm, AnEmptyEntryIsTakenAndKept) {
+TEST(LabelsForm, AnEmptyEntryIsTakenKeptAndFailsTheNextImport) {
   WindowEnv env;
   auto form = env.open();
   env.prompts.answerInput("");
@@ -185,6 +187,18 @@ TEST(LabelsForm, AnEmptyEntryIsTakenAndKept) {
   });
   ASSERT_EQ(form->Sifterly.Labels().size(), 18u);
   EXPECT_EQ(form->Sifterly.Labels().front(), "");
+
+  // An importer with that list fails at the first tag with something in it,
+  // before any entry is scanned (the empty one sorts first).
+  THTMLImport importer;
+  importer.Labels() = form->Sifterly.Labels();
+  importer.setHTMLText("<p>text</p><a href=\"x.htm\">");
+  importer.setBaseURL("http://h/");
+  int reported = 0;
+  importer.OnImportURL = [&](THTMLImport&, const std::string&, const std::string&) { ++reported; };
+  EXPECT_EQ(thrownMessage([&] { importer.Import(); }), "List index out of bounds (0)");
+  EXPECT_EQ(reported, 0);
+
   form.reset();
   EXPECT_EQ(env.key()->readString("Labels").substr(0, 10), "\r\nA HREF\r\n");
 }
