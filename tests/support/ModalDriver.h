@@ -25,7 +25,8 @@ namespace sifterly::test {
 //
 // A modal window that stays open after its action is rejected (or closed)
 // and the test fails, so no test hangs on a box. Actions not used by the
-// end of the test fail it.
+// end of the test fail it. A dialog that is kept and opened again takes a
+// new action at each opening.
 class ModalDriver {
  public:
   using Action = std::function<void(QWidget* modal)>;
