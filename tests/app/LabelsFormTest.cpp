@@ -188,16 +188,17 @@ TEST(LabelsForm, AnEmptyEntryIsTakenKeptAndFailsTheNextImport) {
   ASSERT_EQ(form->Sifterly.Labels().size(), 18u);
   EXPECT_EQ(form->Sifterly.Labels().front(), "");
 
-  // An importer with that list fails at the first tag with something in it,
+  // The window's importer now fails at the first tag with something in it,
   // before any entry is scanned (the empty one sorts first).
-  THTMLImport importer;
-  importer.Labels() = form->Sifterly.Labels();
+  THTMLImport& importer = form->Sifterly;
   importer.setHTMLText("<p>text</p><a href=\"x.htm\">");
   importer.setBaseURL("http://h/");
+  const auto windowHandler = importer.OnImportURL;
   int reported = 0;
   importer.OnImportURL = [&](THTMLImport&, const std::string&, const std::string&) { ++reported; };
   EXPECT_EQ(thrownMessage([&] { importer.Import(); }), "List index out of bounds (0)");
   EXPECT_EQ(reported, 0);
+  importer.OnImportURL = windowHandler;
 
   form.reset();
   EXPECT_EQ(env.key()->readString("Labels").substr(0, 10), "\r\nA HREF\r\n");
