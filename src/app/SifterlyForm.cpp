@@ -13,6 +13,7 @@
 #include "app/SettingsStore.h"
 #include "app/SortedListView.h"
 #include "common/Settings.h"
+#include "handoff/SendDispatch.h"
 #include "ui/AboutBox.h"
 #include "ui/FormPlacement.h"
 #include "ui/SpeedBar.h"
@@ -48,6 +49,8 @@ TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : Q
           [this] { Command([this] { DeleteURL(); }); });
   connect(ListView_, &QAbstractItemView::doubleClicked, this, [this] { miSendTo(ListViewTag); });
 
+  FSendDispatch = std::make_unique<TSendDispatch>(*this);
+
   resize(kWidth, kHeight);
   if (QScreen* s = screenOf(this)) {
     const QRect area = s->availableGeometry();
@@ -67,8 +70,9 @@ TSifterlyForm::~TSifterlyForm() {
 
 void TSifterlyForm::CreateDialogs() {
   if (!AboutBox_) AboutBox_ = new AboutBox(this);
-  // The send dialogs and the web download follow here in that order as
-  // they join the program.
+  FSendDispatch->CreateDialogs();
+  // The web download follows here, between the send dialogs and the tag
+  // list, as it joins the program.
   if (!LabelsForm_) LabelsForm_ = new TLabelsForm(Sifterly.DefaultLabels(), this);
   if (!SeqForm_) SeqForm_ = new TSeqForm(this);
 }

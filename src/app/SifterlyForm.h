@@ -18,6 +18,7 @@ namespace sifterly {
 class AboutBox;
 class SpeedBar;
 class TLabelsForm;
+class TSendDispatch;
 class TSeqForm;
 class TSortedListView;
 
@@ -109,6 +110,9 @@ class TSifterlyForm : public QMainWindow {
   AboutBox* AboutBox_ = nullptr;
   TLabelsForm* LabelsForm_ = nullptr;
   TSeqForm* SeqForm_ = nullptr;
+  // The hand-off to the download managers: detection, favourite, the send
+  // dialogs and the send commands' work.
+  TSendDispatch& SendDispatch() { return *FSendDispatch; }
 
   // Runs handler inside the command guard.
   template <typename F>
@@ -137,6 +141,7 @@ class TSifterlyForm : public QMainWindow {
   int PixelsPerInch() const;
 
   LinkList FList;
+  std::unique_ptr<TSendDispatch> FSendDispatch;
   LinkListFile FFile{FList};
   TSortedListView* ListView_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};

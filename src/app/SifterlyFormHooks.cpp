@@ -9,6 +9,7 @@
 #include "app/SeqForm.h"
 #include "app/Sequence.h"
 #include "app/SifterlyForm.h"
+#include "handoff/SendDispatch.h"
 
 namespace sifterly {
 
@@ -30,15 +31,12 @@ void TSifterlyForm::miLabelsClick() {
 }
 
 void TSifterlyForm::miSendTo(int tag) {
-  Command([&] {
-    // Without a send dialog for the tag's manager nothing is sent and no row
-    // removed; the count is refreshed as after every send.
-    (void)tag;
-    UpdateCount();
-  });
+  Command([&] { FSendDispatch->miSendTo(tag); });
 }
 
-void TSifterlyForm::miYourFavoriteClick() {}
+void TSifterlyForm::miYourFavoriteClick() {
+  FSendDispatch->miYourFavoriteClick();
+}
 
 void TSifterlyForm::pmListViewPopup() {
   const bool rows = FList.Count() > 0 && FList.SelectedCount() > 0;
@@ -47,10 +45,12 @@ void TSifterlyForm::pmListViewPopup() {
     Action(name)->setEnabled(rows);
 }
 
-// Until detection exists no manager is found, and every send command stays
-// as it was made: hidden or disabled.
-void TSifterlyForm::DetectDownloadManagers() {}
+void TSifterlyForm::DetectDownloadManagers() {
+  FSendDispatch->DetectDownloadManagers();
+}
 
-void TSifterlyForm::UpdateSendControls() {}
+void TSifterlyForm::UpdateSendControls() {
+  FSendDispatch->UpdateSendControls();
+}
 
 }  // namespace sifterly

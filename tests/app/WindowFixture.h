@@ -11,12 +11,49 @@
 #include "ListMirror.h"
 #include "app/SifterlyForm.h"
 #include "app/SortedListView.h"
+#include "common/DownloadManagers.h"
+#include "common/Prompts.h"
 #include "common/Settings.h"
 #include "platform/Registry.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
 namespace sifterly::test {
+
+// The questions a start without any download manager asks: the search for
+// Harvex's program file (cancelled) and the box that neither manager was
+// found. The window tests that are not about the managers have them answered
+// here, outside their own record; every other question goes on to next.
+class NoManagerStart : public Prompts {
+ public:
+  explicit NoManagerStart(Prompts& next) : next_(next) {}
+  int answered = 0;
+
+  MsgAnswer message(const MessageSpec& spec) override {
+    if (spec.text.rfind("Harvex not found...", 0) == 0) {
+      ++answered;
+      return MsgAnswer::Cancel;
+    }
+    return next_.message(spec);
+  }
+  std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
+                                      const std::string& initial, int maxLength) override {
+    return next_.inputBox(caption, prompt, initial, maxLength);
+  }
+  std::optional<std::string> openFileName(const FileDialogSpec& spec) override {
+    if (spec.title == "Find Harvex application") {
+      ++answered;
+      return std::nullopt;
+    }
+    return next_.openFileName(spec);
+  }
+  std::optional<std::string> saveFileName(const FileDialogSpec& spec) override {
+    return next_.saveFileName(spec);
+  }
+
+ private:
+  Prompts& next_;
+};
 
 // A main window in a settings store and data folder of its own, with scripted
 // prompts. The settings struct is reset, since a window reads into it.
@@ -27,7 +64,10 @@ struct WindowEnv {
   ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.path()};
   ScriptedPrompts prompts;
 
-  WindowEnv() { settings() = Settings{}; }
+  WindowEnv() {
+    settings() = Settings{};
+    ResetDownloadManagers();
+  }
 
   std::unique_ptr<Registry> key() {
     auto reg = std::make_unique<Registry>(RegistryRoot::CurrentUser);
@@ -35,8 +75,14 @@ struct WindowEnv {
     return reg;
   }
 
+  // A window made as the program makes it, on a machine without download
+  // managers (see NoManagerStart).
   std::unique_ptr<TSifterlyForm> open(std::vector<std::string> args = {}) {
-    return std::make_unique<TSifterlyForm>(std::move(args));
+    NoManagerStart start(prompts);
+    Prompts* previous = setPrompts(&start);
+    auto form = std::make_unique<TSifterlyForm>(std::move(args));
+    setPrompts(previous);
+    return form;
   }
 
   // Shows the window and makes it the active one, for keys and clicks.
