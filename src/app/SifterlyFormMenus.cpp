@@ -9,6 +9,7 @@
 
 #include "app/SifterlyForm.h"
 #include "app/SortedListView.h"
+#include "handoff/ManagerPictures.h"
 #include "ui/SpeedBar.h"
 #include "ui/ToolIcons.h"
 
@@ -137,10 +138,8 @@ void TSifterlyForm::BuildSpeedBar() {
        st->standardIcon(QStyle::SP_DialogOpenButton), true},
       {"bSave", "File", "Save", nullptr, &F::miSaveClick, 0,
        st->standardIcon(QStyle::SP_DialogSaveButton), true},
-      {"bSendToHarvex", "URL", "Send to Harvex...", nullptr, nullptr, 1,
-       st->standardIcon(QStyle::SP_ArrowDown), false},
-      {"bSendToDuplon", "URL", "Send to Duplon...", nullptr, nullptr, 2,
-       st->standardIcon(QStyle::SP_ArrowDown), false},
+      {"bSendToHarvex", "URL", "Send to Harvex...", nullptr, nullptr, 1, ManagerPicture(1), false},
+      {"bSendToDuplon", "URL", "Send to Duplon...", nullptr, nullptr, 2, ManagerPicture(2), false},
       {"bCopyURL", "URL", "Copy URL", nullptr, &F::miCopyURLClick, 0, toolIcon(ToolIcon::Copy),
        true},
       {"bDelete", "URL", "Delete URL", nullptr, &F::DeleteURL, 0, toolIcon(ToolIcon::DeleteRows),

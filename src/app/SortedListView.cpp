@@ -1,7 +1,9 @@
 #include "app/SortedListView.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 
 #include "ui/CommandGuard.h"
 
@@ -93,6 +95,22 @@ void TSortedListView::takeSelectionFromList() {
       focused < n ? model_.index(static_cast<int>(focused), 0) : QModelIndex(),
       QItemSelectionModel::NoUpdate);
   syncing_ = false;
+}
+
+bool TSortedListView::viewportEvent(QEvent* event) {
+  // The item delegate would first hide the tip shown (a row has none) and
+  // the list's own hint, shown again unchanged, would then vanish with it.
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (toolTip().isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), toolTip(), this);
+    }
+    return true;
+  }
+  return QTableView::viewportEvent(event);
 }
 
 void TSortedListView::keyPressEvent(QKeyEvent* event) {

@@ -37,6 +37,9 @@ class TSortedListView : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The rows have no tips of their own: the list's hint shows wherever the
+  // pointer rests.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void viewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QStyle>
 #include <QToolButton>
 
 #include "common/Files.h"
@@ -18,7 +17,7 @@ TFilenameEdit::TFilenameEdit(QWidget* parent) : QWidget(parent) {
   edit_->setObjectName("edit");
   button_ = new QToolButton(this);
   button_->setObjectName("button");
-  button_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  button_->setText("...");
   button_->setToolTip("Browse");
   button_->setFocusPolicy(Qt::TabFocus);
   row->addWidget(edit_, 1);

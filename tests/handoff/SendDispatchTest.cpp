@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 
 #include "SendFixture.h"
@@ -58,6 +60,14 @@ class SendDispatchTest : public SendTest {
     std::string hint = kHarvexHint;
     if (manager == 2) hint.replace(hint.find("Harvex"), 6, "Duplon");
     EXPECT_EQ(bytesOf(form.ListView()->toolTip()), hint);
+    // The hint shows wherever the pointer rests over the list.
+    QWidget* area = form.ListView()->viewport();
+    const QPoint at(5, 5);
+    QHelpEvent help(QEvent::ToolTip, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(bytesOf(QToolTip::text()), hint);
+    QToolTip::hideText();
   }
   static std::vector<std::string> urlsOf(TSifterlyForm& form) {
     std::vector<std::string> urls;
