@@ -60,16 +60,6 @@ void ModalDriver::poll() {
   }
   handled_ = modal;
   ticksOpen_ = 0;
-  // A dialog that is shown again (the program reuses its dialogs) is a new
-  // modal window for the next action.
-  if (auto* d = qobject_cast<QDialog*>(modal))
-    QObject::connect(
-        d, &QDialog::finished, &timer_,
-        [this] {
-          handled_ = nullptr;
-          ticksOpen_ = 0;
-        },
-        Qt::SingleShotConnection);
   if (actions_.empty()) {
     ADD_FAILURE() << "a modal window opened without a scripted action: "
                   << modal->windowTitle().toStdString();
