@@ -4,12 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QHelpEvent>
 #include <QTest>
-#include <QToolTip>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "SendFixture.h"
 #include "app/SortedListView.h"
