@@ -17,8 +17,7 @@ std::string HostFolderName(std::string_view Host) {
 std::string LocalSubFolder(std::string_view Host, std::string_view Dir) {
   if (!settings().DirFromURL) return {};
   std::string folder = HostFolderName(Host);
-  // The directory's segments in order; a last one without "/" after it (a
-  // last segment without ".") stays the start of the file's name.
+  // The directory's segments in order, each a folder.
   std::size_t from = 0;
   while (from <= Dir.size()) {
     std::size_t slash = Dir.find('/', from);
@@ -31,7 +30,10 @@ std::string LocalSubFolder(std::string_view Host, std::string_view Dir) {
     if (last) break;
     from = slash + 1;
   }
-  if (!folder.empty() && endsWith(Dir, "/")) folder += '/';
+  // Always close the sub-folder: a directory whose last segment has no "/"
+  // after it (".../readme") would otherwise run into the file's name and
+  // propose ".../readmeh.htm" in the wrong folder.
+  if (!folder.empty()) folder += '/';
   return folder;
 }
 

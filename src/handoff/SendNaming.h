@@ -14,8 +14,8 @@ std::string HostFolderName(std::string_view Host);
 
 // The sub-folder a download of a URL goes to below the manager's folder:
 // empty unless "Dir from URL" (settings().DirFromURL) is on; then the host's
-// folder name followed by the URL's directory, its "/" kept, so that a
-// directory ending in "/" gives a sub-folder ending in "/". Segments that
+// folder name followed by the URL's directory, its "/" kept; a sub-folder
+// that is not empty always ends in "/". Segments that
 // would leave the download folder or name no folder ("", ".", "..") are
 // dropped: a page cannot steer a download outside the folder the user chose.
 std::string LocalSubFolder(std::string_view Host, std::string_view Dir);

@@ -36,8 +36,10 @@ TEST(SendNaming, ProposedFileNames) {
       {"http://h.x/", "/dl/", true, "/dl/h_x/h_x.htm"},
       {"http://h.x/p/q.cgi/?a=/b/", "/dl/", true, "/dl/h_x/p/q.cgi"},
       {"http://h/a.zip", "", true, "h/a.zip"},
-      // A last directory segment without "." stays the front of the name.
-      {"http://h/dir/readme", "/dl/", true, "/dl/h/dir/readmeh.htm"},
+      // A last directory segment without "." is a folder too; the name never
+      // runs into it.
+      {"http://h/dir/readme", "/dl/", true, "/dl/h/dir/readme/h.htm"},
+      {"http://h", "/dl/", true, "/dl/h/h.htm"},
       // Segments that would climb out of the folder, or name none, go.
       {"http://h/../../etc/x.conf", "/dl/", true, "/dl/h/etc/x.conf"},
       {"http://h/a/./b//c/x.zip", "/dl/", true, "/dl/h/a/b/c/x.zip"},
