@@ -250,6 +250,10 @@ void CreateFromWebForm(QWidget* parent) {
   if (!FromWebForm) FromWebForm = new TFromWebForm(parent);
 }
 
+TFromWebForm* CurrentFromWebForm() {
+  return FromWebForm.data();
+}
+
 std::string DownloadFromWeb(const std::string& URL) {
   // One download at a time: a call made while one runs (from inside its
   // event loop) would write the same file.

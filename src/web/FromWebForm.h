@@ -85,6 +85,8 @@ class TFromWebForm : public QDialog {
 // The web download dialog made at start-up, parented to the main window.
 // DownloadFromWeb uses it, and makes one anew when none exists.
 void CreateFromWebForm(QWidget* parent);
+// The dialog the next DownloadFromWeb will show, if one has been made.
+TFromWebForm* CurrentFromWebForm();
 // Fetches URL into the temporary file and returns its name, or an empty
 // string when the download failed, was refused or was cancelled. Shows the
 // download dialog modally and returns once it has closed; the dialog is
