@@ -18,6 +18,7 @@
 #include "ui/FormPlacement.h"
 #include "ui/SpeedBar.h"
 #include "ui/TextConversion.h"
+#include "web/FromWebForm.h"
 
 namespace sifterly {
 
@@ -71,8 +72,7 @@ TSifterlyForm::~TSifterlyForm() {
 void TSifterlyForm::CreateDialogs() {
   if (!AboutBox_) AboutBox_ = new AboutBox(this);
   FSendDispatch->CreateDialogs();
-  // The web download follows here, between the send dialogs and the tag
-  // list, as it joins the program.
+  CreateFromWebForm(this);
   if (!LabelsForm_) LabelsForm_ = new TLabelsForm(Sifterly.DefaultLabels(), this);
   if (!SeqForm_) SeqForm_ = new TSeqForm(this);
 }

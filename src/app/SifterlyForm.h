@@ -16,6 +16,7 @@ class QMenu;
 namespace sifterly {
 
 class AboutBox;
+class ImportDriver;
 class SpeedBar;
 class TLabelsForm;
 class TSendDispatch;
@@ -86,6 +87,8 @@ class TSifterlyForm : public QMainWindow {
   // changes a line or two here and nothing else in the form.
   // See SifterlyFormHooks.cpp.
   void ImportHTML();
+  // The Open command's work and state (made when first asked for).
+  ImportDriver& Opener();
   void miGenerateSequenceClick();
   void miLabelsClick();
   // Every send command: tag 1 Harvex, 2 Duplon, 0 no manager (Enter
@@ -148,6 +151,7 @@ class TSifterlyForm : public QMainWindow {
   std::string FHtmlFileName;  // the page dialog offers the name chosen last
   bool shownOnce_ = false;
   bool placementSaved_ = false;
+  ImportDriver* Opener_ = nullptr;  // a child object
 };
 
 }  // namespace sifterly

@@ -8,12 +8,20 @@
 #include "app/LabelsForm.h"
 #include "app/SeqForm.h"
 #include "app/Sequence.h"
+#include "app/ImportDriver.h"
 #include "app/SifterlyForm.h"
 #include "handoff/SendDispatch.h"
 
 namespace sifterly {
 
-void TSifterlyForm::ImportHTML() {}
+void TSifterlyForm::ImportHTML() {
+  Opener().ImportHTML();
+}
+
+ImportDriver& TSifterlyForm::Opener() {
+  if (!Opener_) Opener_ = new ImportDriver(*this);
+  return *Opener_;
+}
 
 void TSifterlyForm::miGenerateSequenceClick() {
   if (!SeqForm_) CreateDialogs();
