@@ -60,7 +60,7 @@ TEST(OpenCommand, LinkListFileInAnyLetterCaseIsReadAsAList) {
     chooseLocal(modal, file, "http://base/");
     form->Action("Open1")->trigger();
     EXPECT_EQ(allCells(form->List()),
-              (std::vector<Cells>{{"", "", "<a href=\"x.htm\">", ".htm\">", "Custom"},
+              (std::vector<Cells>{{"", "/", "<a href=\"x.htm\">", ".htm\">", "Custom"},
                                   {"http://a", "/", "1.zip", ".zip", "Custom"},
                                   {"http://b", "/", "2.zip", ".zip", "Custom"}}))
         << name;
@@ -158,7 +158,8 @@ TEST(OpenCommand, EmptyTagEntryFailsTheImportAndKeepsWhatWasFound) {
   EXPECT_EQ(box.icon, MsgIcon::Error);
   EXPECT_EQ(box.buttons, MsgButtons::Cancel);
   // The entries before the failing one were scanned; the end handler ran.
-  EXPECT_EQ(allURLs(form->List()), (std::vector<std::string>{"http://h/a.htm", "http://h/b.htm"}));
+  // Rows of one host keep the order they were found in.
+  EXPECT_EQ(allURLs(form->List()), (std::vector<std::string>{"http://h/b.htm", "http://h/a.htm"}));
   EXPECT_EQ(env.panel(*form, 0), "Count: 2");
   EXPECT_EQ(env.panel(*form, 1), "Base URL: http://h/");
   EXPECT_EQ(form->ListView()->cursor().shape(), Qt::ArrowCursor);
@@ -227,12 +228,48 @@ TEST(OpenCommand, RealWorldPages) {
     form->Action("Open1")->trigger();
     EXPECT_EQ(allCells(form->List()),
               (std::vector<Cells>{
-                  {"http://h", "/libffi/", "Index.html", ".html", "A HREF"},
-                  {"http://h", "/libffi/", "The-Closure-API.html", ".html", "A HREF"},
                   {"http://h", "/libffi/", "Thread-Safety.html", ".html", "A HREF"},
+                  {"http://h", "/libffi/", "The-Closure-API.html", ".html", "A HREF"},
                   {"http://h", "/libffi/", "Using-libffi.html", ".html", "A HREF"},
+                  {"http://h", "/libffi/", "Index.html", ".html", "A HREF"},
                   {"http://h", "/libffi/", "index.html", ".html", "LINK HREF"},
               }));
+  }
+  {
+    // Sphinx output: style sheets, scripts and pictures one folder up, many
+    // links to parts of pages, an e-mail address the list refuses. A URL
+    // whose "../" collapses is listed each time it is found, since the list
+    // compares what comes in with the rows' rebuilt URLs.
+    OpenEnv env;
+    auto form = env.open();
+    ModalDriver modal;
+    chooseLocal(modal, pages + "python-distutils-index.html",
+                "https://docs.python.org/3/distutils/");
+    form->Action("Open1")->trigger();
+    const LinkList& list = form->List();
+    EXPECT_EQ(list.Count(), 125u);
+    EXPECT_EQ(env.panel(*form, 0), "Count: 125");
+    auto find = [&](const std::string& url) -> Cells {
+      const LinkRecord* r = list.FindURL(url);
+      return r ? cellsOf(*r) : Cells{};
+    };
+    EXPECT_EQ(find("https://docs.python.org/3/_static/jquery.js"),
+              (Cells{"https://docs.python.org", "/3/_static/", "jquery.js", ".js", "SCRIPT SRC"}));
+    EXPECT_EQ(find("https://docs.python.org/3/_static/py.svg"),
+              (Cells{"https://docs.python.org", "/3/_static/", "py.svg", ".svg", "IMG SRC"}));
+    EXPECT_EQ(find("https://docs.python.org/3/_static/pydoctheme.css?2022.1"),
+              (Cells{"https://docs.python.org", "/3/_static/", "pydoctheme.css?2022.1", ".css",
+                     "LINK HREF"}));
+    EXPECT_EQ(find("file:///usr/share/doc/python3.11/html/distutils/index.html"),
+              (Cells{"file://", "/usr/share/doc/python3.11/html/distutils/", "index.html", ".html",
+                     "LINK HREF"}));
+    int logos = 0;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+      EXPECT_EQ(list.GetURL(i).find("mailto:"), std::string::npos);
+      logos += list.GetURL(i) == "https://docs.python.org/3/_static/py.svg";
+    }
+    EXPECT_EQ(logos, 4);  // three pictures and a LINK
+    env.expectSortedByHost(*form);
   }
   {
     // Hand-written HTML 4 without a base: relative rows, no host.
@@ -242,8 +279,8 @@ TEST(OpenCommand, RealWorldPages) {
     chooseLocal(modal, pages + "zlib_how.html", "");
     form->Action("Open1")->trigger();
     EXPECT_EQ(allCells(form->List()),
-              (std::vector<Cells>{{"", "", "zpipe.c", ".c", "A HREF"},
-                                  {"", "", "zlib_tech.html", ".html", "A HREF"}}));
+              (std::vector<Cells>{{"", "/", "zpipe.c", ".c", "A HREF"},
+                                  {"", "/", "zlib_tech.html", ".html", "A HREF"}}));
   }
 }
 

@@ -34,6 +34,9 @@ struct WebOpenEnv : OpenEnv {
   }
 
   std::string tempFile() const { return dir.path() + "/sifterly/sfimport.htm"; }
+  // A server's address by a name, which waits for the resolver (a numeric
+  // address would not).
+  static std::string site(int port) { return "http://pages.test:" + std::to_string(port); }
 
   void openURL(const std::string& url, bool clear = true,
                std::function<void(TFromWebForm*)> duringDownload = {}) {
@@ -57,12 +60,12 @@ TEST(OpenFromWeb, FetchedPageIsResolvedAgainstItsFolderAndTheTempFileGoes) {
   ScriptedServer server;
   server.respond(
       "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<img src=\"x.gif\"><a href=/top.htm>");
-  const std::string url = server.url("/d/page.htm");
-  const std::string host = "http://127.0.0.1:" + std::to_string(server.port());
+  const std::string host = env.site(server.port());
+  const std::string url = host + "/d/page.htm";
   env.openURL(url);
   EXPECT_EQ(allCells(env.form->List()),
-            (std::vector<Cells>{{host, "/d/", "x.gif", ".gif", "IMG SRC"},
-                                {host, "/", "top.htm", ".htm", "A HREF"}}));
+            (std::vector<Cells>{{host, "/", "top.htm", ".htm", "A HREF"},
+                                {host, "/d/", "x.gif", ".gif", "IMG SRC"}}));
   // The status bar shows the page's URL, not its folder.
   EXPECT_EQ(env.panel(*env.form, 1), "Base URL: " + url);
   EXPECT_EQ(env.panel(*env.form, 0), "Count: 2");
@@ -77,7 +80,7 @@ TEST(OpenFromWeb, HostOnlyUrlIsItsOwnBase) {
   WebOpenEnv env;
   ScriptedServer server;
   server.respond("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<a href=\"a.htm\">");
-  const std::string host = "http://127.0.0.1:" + std::to_string(server.port());
+  const std::string host = env.site(server.port());
   env.openURL(host);
   EXPECT_EQ(allURLs(env.form->List()), (std::vector<std::string>{host + "/a.htm"}));
   ASSERT_TRUE(server.waitForFinished(1));
@@ -90,7 +93,7 @@ TEST(OpenFromWeb, FailedImportOfAFetchedPageStillDeletesTheTempFile) {
   ScriptedServer server;
   server.respond("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<img src=\"x.gif\">");
   env.prompts.answerMessage(MsgAnswer::Cancel);
-  env.openURL(server.url("/page.htm"));
+  env.openURL(env.site(server.port()) + "/page.htm");
   EXPECT_EQ(env.prompts.messageTexts(), std::vector<std::string>{"Importing failed"});
   EXPECT_EQ(env.form->List().Count(), 1u);
   EXPECT_EQ(env.panel(*env.form, 0), "Count: 1");
@@ -103,7 +106,7 @@ TEST(OpenFromWeb, FailedDownloadLeavesTheListAndForgetsTheBase) {
   env.form->List().SortByColumn(ColTag, false);
   ScriptedServer server;
   server.respond("HTTP/1.0 404 Not Found\r\n\r\n");
-  env.openURL(server.url("/missing.htm"), false);
+  env.openURL(env.site(server.port()) + "/missing.htm", false);
   EXPECT_EQ(env.form->List().Count(), 1u);
   EXPECT_EQ(env.panel(*env.form, 1), "Base URL not defined");
   EXPECT_EQ(env.form->Opener().CurrentURL, "");
@@ -130,12 +133,14 @@ TEST(OpenFromWeb, ThroughTheProxyTypedInTheDialog) {
   site.write("index.html", "<frame src=\"menu.htm\"><a href=\"../up.zip\">");
   PythonHttpServer server(site.path());
   TinyProxy proxy;
+  // The proxy resolves the page's name itself: the page is asked for by
+  // its address.
   const std::string url = server.url("/index.html");
   answerOpenDialog(env.modal, [&](TOpenHTMLForm* f) {
     f->rbFromWeb->click();
     f->eURL->setText(toDisplay(url));
     f->cbUseProxy->setChecked(true);
-    f->eProxy->setText("127.0.0.1");
+    f->eProxy->setText("proxy.test");
     f->ePort->setText(QString::number(proxy.port()));
   });
   env.modal.next([&](QWidget*) { env.gate->open(); });
