@@ -131,6 +131,8 @@ void TOpenHTMLForm::BuildWebGroup() {
   ePort->setMaximumWidth(64);
   ePort->setEnabled(false);
   Label4->setBuddy(ePort);
+  Label3->setEnabled(false);
+  Label4->setEnabled(false);
 
   grid->addWidget(Label2, 0, 0);
   grid->addWidget(eURL, 0, 1, 1, 4);
@@ -178,6 +180,9 @@ void TOpenHTMLForm::cbUseProxyClick() {
   const bool on = cbUseProxy->isChecked();
   eProxy->setEnabled(on);
   ePort->setEnabled(on);
+  // Their labels grey with them, so that nothing looks usable that is not.
+  Label3->setEnabled(on);
+  Label4->setEnabled(on);
 }
 
 void TOpenHTMLForm::eURLChange() {
