@@ -191,23 +191,33 @@ TEST(OpenCommand, UnreadableFileGoesToTheGeneralErrorBoxAfterTheBatchIsClosed) {
   EXPECT_EQ(env.panel(*form, 0), "");
 }
 
-// Pages that Debian packages ship as documentation (tests/data/pages).
+// A window with one of the real pages (tests/data/pages) opened into it.
+std::unique_ptr<TSifterlyForm> openRealPage(OpenEnv& env, const std::string& name,
+                                            const std::string& base) {
+  auto form = env.open();
+  ModalDriver modal;
+  chooseLocal(modal, std::string(SIFTERLY_TEST_DATA) + "/pages/" + name, base);
+  form->Action("Open1")->trigger();
+  EXPECT_TRUE(modal.done());
+  return form;
+}
+
+// The cells of the first row with url, or none.
+Cells findRow(const LinkList& list, const std::string& url) {
+  const LinkRecord* r = list.FindURL(url);
+  return r ? cellsOf(*r) : Cells{};
+}
+
+// Pages that Debian packages ship as documentation.
 TEST(OpenCommand, RealWorldPages) {
-  const std::string pages = std::string(SIFTERLY_TEST_DATA) + "/pages/";
   {
     // XHTML laid out in tables: images, a search form, absolute links of
     // other schemes, a link given twice.
     OpenEnv env;
-    auto form = env.open();
-    ModalDriver modal;
-    chooseLocal(modal, pages + "libxslt-API.html", "http://xmlsoft.org/XSLT/");
-    form->Action("Open1")->trigger();
+    auto form = openRealPage(env, "libxslt-API.html", "http://xmlsoft.org/XSLT/");
     const LinkList& list = form->List();
     EXPECT_EQ(env.panel(*form, 0), "Count: " + std::to_string(list.Count()));
-    auto find = [&](const std::string& url) -> Cells {
-      const LinkRecord* r = list.FindURL(url);
-      return r ? cellsOf(*r) : Cells{};
-    };
+    auto find = [&](const std::string& url) { return findRow(list, url); };
     EXPECT_EQ(find("http://xmlsoft.org/XSLT/epatents.png"),
               (Cells{"http://xmlsoft.org", "/XSLT/", "epatents.png", ".png", "IMG SRC"}));
     EXPECT_EQ(find("http://xmlsoft.org/XSLT/html/libxslt-lib.html"),
@@ -222,10 +232,7 @@ TEST(OpenCommand, RealWorldPages) {
     // Texinfo output: the same pages named by LINK and A, which keep the tag
     // of the entry that comes first in the tag list.
     OpenEnv env;
-    auto form = env.open();
-    ModalDriver modal;
-    chooseLocal(modal, pages + "libffi-Closure-Example.html", "http://h/libffi/");
-    form->Action("Open1")->trigger();
+    auto form = openRealPage(env, "libffi-Closure-Example.html", "http://h/libffi/");
     EXPECT_EQ(allCells(form->List()),
               (std::vector<Cells>{
                   {"http://h", "/libffi/", "Thread-Safety.html", ".html", "A HREF"},
@@ -241,18 +248,12 @@ TEST(OpenCommand, RealWorldPages) {
     // whose "../" collapses is listed each time it is found, since the list
     // compares what comes in with the rows' rebuilt URLs.
     OpenEnv env;
-    auto form = env.open();
-    ModalDriver modal;
-    chooseLocal(modal, pages + "python-distutils-index.html",
-                "https://docs.python.org/3/distutils/");
-    form->Action("Open1")->trigger();
+    auto form =
+        openRealPage(env, "python-distutils-index.html", "https://docs.python.org/3/distutils/");
     const LinkList& list = form->List();
     EXPECT_EQ(list.Count(), 125u);
     EXPECT_EQ(env.panel(*form, 0), "Count: 125");
-    auto find = [&](const std::string& url) -> Cells {
-      const LinkRecord* r = list.FindURL(url);
-      return r ? cellsOf(*r) : Cells{};
-    };
+    auto find = [&](const std::string& url) { return findRow(list, url); };
     EXPECT_EQ(find("https://docs.python.org/3/_static/jquery.js"),
               (Cells{"https://docs.python.org", "/3/_static/", "jquery.js", ".js", "SCRIPT SRC"}));
     EXPECT_EQ(find("https://docs.python.org/3/_static/py.svg"),
@@ -274,10 +275,7 @@ TEST(OpenCommand, RealWorldPages) {
   {
     // Hand-written HTML 4 without a base: relative rows, no host.
     OpenEnv env;
-    auto form = env.open();
-    ModalDriver modal;
-    chooseLocal(modal, pages + "zlib_how.html", "");
-    form->Action("Open1")->trigger();
+    auto form = openRealPage(env, "zlib_how.html", "");
     EXPECT_EQ(allCells(form->List()),
               (std::vector<Cells>{{"", "/", "zpipe.c", ".c", "A HREF"},
                                   {"", "/", "zlib_tech.html", ".html", "A HREF"}}));
