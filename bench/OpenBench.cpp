@@ -22,7 +22,7 @@
 #include "app/SortedListView.h"
 #include "common/AtomicFile.h"
 #include "extract/HTMLImport.h"
-#include "ui/FileNameEdit.h"
+#include "ui/FilenameEdit.h"
 #include "ui/TextConversion.h"
 #include "web/OpenHTMLForm.h"
 

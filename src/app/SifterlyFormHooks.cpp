@@ -5,10 +5,10 @@
 // and becomes a call into the class that does the work.
 #include <QAction>
 
+#include "app/ImportDriver.h"
 #include "app/LabelsForm.h"
 #include "app/SeqForm.h"
 #include "app/Sequence.h"
-#include "app/ImportDriver.h"
 #include "app/SifterlyForm.h"
 #include "handoff/SendDispatch.h"
 

@@ -16,7 +16,7 @@
 #include "common/Global.h"
 #include "common/Settings.h"
 #include "common/Text.h"
-#include "ui/FileNameEdit.h"
+#include "ui/FilenameEdit.h"
 #include "ui/TextConversion.h"
 
 namespace sifterly {
@@ -82,7 +82,7 @@ TOpenHTMLForm::TOpenHTMLForm(QWidget* parent) : QDialog(parent) {
   connect(cbUseProxy, &QCheckBox::toggled, this, [this] { cbUseProxyClick(); });
   connect(eURL, &QLineEdit::textChanged, this, [this] { eURLChange(); });
   connect(eDefaultURL, &QLineEdit::textChanged, this, [this] { eDefaultURLChange(); });
-  connect(HTMLName, &FileNameEdit::afterDialog, this, [this] { HTMLNameAfterDialog(); });
+  connect(HTMLName, &TFilenameEdit::browsed, this, [this] { HTMLNameAfterDialog(); });
   connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -95,9 +95,10 @@ TOpenHTMLForm::TOpenHTMLForm(QWidget* parent) : QDialog(parent) {
 void TOpenHTMLForm::BuildFileGroup() {
   gbFromFile = named(new QGroupBox(this), "gbFromFile");
   auto* grid = new QGridLayout(gbFromFile);
-  HTMLName = named(new FileNameEdit(gbFromFile), "HTMLName");
+  HTMLName = named(new TFilenameEdit(gbFromFile), "HTMLName");
   HTMLName->setMinimumWidth(340);
-  FileDialogSpec& browse = HTMLName->DialogSpec();
+  HTMLName->quotesBlanks = true;
+  FileDialogSpec& browse = HTMLName->dialogSpec;
   browse.title = "Opening HTML";
   browse.filter =
       "HTML documents (*.htm;*.html)|*.htm;*.html|Sifterly files (*.sfy)|*.sfy|All files|*.*";
@@ -243,10 +244,10 @@ int TOpenHTMLForm::Outputs(int result, std::string& CurrentURL, std::string& Doc
   ClearList = cbClearList->isChecked();
   FromWeb = rbFromWeb->isChecked();
   if (rbFromFile->isChecked()) {
-    const std::string name = bytesOf(HTMLName->text());
     // A pair of quotes around nothing names no file either.
-    if (trimBlanks(name).empty() || trimBlanks(FileNameEdit::UnquotedName(name)).empty()) return 2;
-    DocFile = FileNameEdit::UnquotedName(name);
+    const std::string name = HTMLName->fileName();
+    if (trimBlanks(name).empty()) return 2;
+    DocFile = name;
     CurrentURL = bytesOf(eDefaultURL->text());
   } else {
     CurrentURL = bytesOf(eURL->text());

@@ -13,7 +13,7 @@ class QRadioButton;
 
 namespace sifterly {
 
-class FileNameEdit;
+class TFilenameEdit;
 
 // The open document dialog, "Opening HTML": where the next document comes
 // from. Local-file mode takes a file and an optional base URL against which
@@ -32,7 +32,7 @@ class TOpenHTMLForm : public QDialog {
   // Controls, by their component names.
   QRadioButton* rbFromFile = nullptr;
   QGroupBox* gbFromFile = nullptr;
-  FileNameEdit* HTMLName = nullptr;
+  TFilenameEdit* HTMLName = nullptr;
   QLabel* Label1 = nullptr;
   QLineEdit* eDefaultURL = nullptr;
   QRadioButton* rbFromWeb = nullptr;

@@ -14,7 +14,7 @@
 #include "WindowFixture.h"
 #include "app/ImportDriver.h"
 #include "support/ModalDriver.h"
-#include "ui/FileNameEdit.h"
+#include "ui/FilenameEdit.h"
 #include "ui/TextConversion.h"
 #include "web/OpenHTMLForm.h"
 

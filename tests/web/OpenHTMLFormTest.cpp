@@ -19,7 +19,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
-#include "ui/FileNameEdit.h"
+#include "ui/FilenameEdit.h"
 #include "ui/TextConversion.h"
 #include "web/OpenHTMLForm.h"
 
@@ -103,7 +103,7 @@ TEST(OpenHTMLForm, StartsInLocalFileModeWithEveryControlAsDescribed) {
   EXPECT_TRUE(f.bOk->isDefault());
   EXPECT_EQ(f.Button2->text(), "Cancel");
   EXPECT_EQ(f.findChild<QRadioButton*>("rbFromWeb"), f.rbFromWeb);
-  EXPECT_EQ(f.findChild<FileNameEdit*>("HTMLName"), f.HTMLName);
+  EXPECT_EQ(f.findChild<TFilenameEdit*>("HTMLName"), f.HTMLName);
 }
 
 TEST(OpenHTMLForm, SwitchingModesMovesFocusAndValidates) {
@@ -128,7 +128,7 @@ TEST(OpenHTMLForm, SwitchingModesMovesFocusAndValidates) {
   f.rbFromWeb->click();
   f.rbFromFile->click();
   EXPECT_TRUE(f.bOk->isEnabled());
-  EXPECT_EQ(QApplication::focusWidget(), f.HTMLName->Edit());
+  EXPECT_EQ(QApplication::focusWidget(), f.HTMLName->edit());
   EXPECT_EQ(TOpenHTMLForm::TextColour(f.eDefaultURL), kMaroon);
 }
 
@@ -358,7 +358,7 @@ TEST(OpenHTMLForm, BrowseDialogThroughTheKeyboardAndItsAnswer) {
   QApplication::setActiveWindow(&f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   f.HTMLName->setFocus();
-  QTest::keyClick(f.HTMLName->Edit(), Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClick(f.HTMLName->edit(), Qt::Key_Return, Qt::ControlModifier);
   ASSERT_EQ(env.prompts.asked.size(), 1u);
   const FileDialogSpec& spec = env.prompts.asked[0].file;
   EXPECT_EQ(env.prompts.asked[0].kind, ScriptedPrompts::Kind::OpenFile);
@@ -380,9 +380,9 @@ TEST(OpenHTMLForm, BrowseDialogThroughTheKeyboardAndItsAnswer) {
 
   // The browse button (keypad Enter here): cancelled, the name stays and the
   // dialog starts where the current file is.
-  QTest::keyClick(f.HTMLName->Edit(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+  QTest::keyClick(f.HTMLName->edit(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
   ASSERT_EQ(env.prompts.asked.size(), 2u);
-  EXPECT_EQ(env.prompts.asked[1].file.fileName, chosen);
+  EXPECT_EQ(env.prompts.asked[1].file.fileName, "my page.htm");
   EXPECT_EQ(env.prompts.asked[1].file.initialDir, dir.path() + "/");
   EXPECT_EQ(f.HTMLName->text(), toDisplay("\"" + chosen + "\""));
 }
