@@ -1,8 +1,7 @@
 // The commands of the main window whose work other parts of the program
 // supply: the Open command, the sequence generator, the tag list editor and
-// the hand-off to the download managers. Each is bound to its controls
-// already; the body here is what the window does until that part joins it,
-// and becomes a call into the class that does the work.
+// the hand-off to the download managers. Each hands its work to the class
+// that does it.
 #include <QAction>
 
 #include "app/ImportDriver.h"
