@@ -37,7 +37,7 @@ int usageError(const char* what) {
 }  // namespace
 
 int seqCommand(int argc, char** argv) {
-  SequenceSpec spec;
+  SequenceSpec sequence;
   bool havePattern = false, haveFrom = false, haveTo = false;
   for (int i = 0; i < argc; ++i) {
     std::string arg = argv[i];
@@ -46,22 +46,22 @@ int seqCommand(int argc, char** argv) {
       return 0;
     }
     if (arg == "--hex") {
-      spec.Hex = true;
+      sequence.Hex = true;
       continue;
     }
     if (arg == "--from" || arg == "--to" || arg == "--marker" || arg == "--zeros") {
       if (i + 1 >= argc) return usageError((arg + " needs a value").c_str());
       const char* value = argv[++i];
       if (arg == "--marker") {
-        spec.Marker = value;
+        sequence.Marker = value;
       } else if (arg == "--zeros") {
         std::int32_t digits = 0;
         if (!parseInt(value, digits) || digits < 1 || digits > 20)
           return usageError("--zeros takes a digit count from 1 to 20");
-        spec.Zeros = true;
-        spec.DigitsCount = digits;
+        sequence.Zeros = true;
+        sequence.DigitsCount = digits;
       } else {
-        std::int32_t& target = arg == "--from" ? spec.StartAt : spec.To;
+        std::int32_t& target = arg == "--from" ? sequence.StartAt : sequence.To;
         if (!parseInt(value, target))
           return usageError((arg + " takes a whole number from -2147483648 to 2147483647").c_str());
         (arg == "--from" ? haveFrom : haveTo) = true;
@@ -70,12 +70,13 @@ int seqCommand(int argc, char** argv) {
     }
     if (arg.size() > 1 && arg[0] == '-') return usageError(("unknown option " + arg).c_str());
     if (havePattern) return usageError("only one PATTERN");
-    spec.Pattern = arg;
+    sequence.Pattern = arg;
     havePattern = true;
   }
-  if (!havePattern || !haveFrom || !haveTo) return usageError("PATTERN, --from and --to are needed");
+  if (!havePattern || !haveFrom || !haveTo)
+    return usageError("PATTERN, --from and --to are needed");
   try {
-    GenerateSequence(spec, [](const std::string& url) {
+    GenerateSequence(sequence, [](const std::string& url) {
       std::fwrite(url.data(), 1, url.size(), stdout);
       std::fputc('\n', stdout);
       return !std::ferror(stdout);

@@ -142,21 +142,21 @@ int TSeqForm::ExecuteSeqForm(std::string& Text) {
   return result;
 }
 
-SequenceSpec TSeqForm::Spec() const {
-  SequenceSpec spec;
-  spec.Pattern = bytesOf(eURL->text());
-  spec.Marker = bytesOf(eIndicator->currentText());
-  spec.Zeros = cbZeros->isChecked();
-  spec.DigitsCount = eDigitsCount->Value();
-  spec.StartAt = eStartAt->Value();
-  spec.To = eTo->Value();
-  spec.Hex = cbHex->isChecked();
-  return spec;
+SequenceSpec TSeqForm::Sequence() const {
+  SequenceSpec sequence;
+  sequence.Pattern = bytesOf(eURL->text());
+  sequence.Marker = bytesOf(eIndicator->currentText());
+  sequence.Zeros = cbZeros->isChecked();
+  sequence.DigitsCount = eDigitsCount->Value();
+  sequence.StartAt = eStartAt->Value();
+  sequence.To = eTo->Value();
+  sequence.Hex = cbHex->isChecked();
+  return sequence;
 }
 
 void TSeqForm::bGOClick() {
-  const SequenceSpec spec = Spec();
-  const std::uint64_t count = SequenceLength(spec);
+  const SequenceSpec sequence = Sequence();
+  const std::uint64_t count = SequenceLength(sequence);
   std::unique_ptr<QProgressDialog> progress;
   if (count > kChunkLines) {
     // Shown only when the run takes longer than a moment. It is modal to
@@ -188,7 +188,7 @@ void TSeqForm::bGOClick() {
   std::uint64_t done = 0;
   bool stopped = false;
   try {
-    GenerateSequence(spec, [&](const std::string& url) {
+    GenerateSequence(sequence, [&](const std::string& url) {
       chunk += url;
       chunk += '\n';
       if (++done % kChunkLines == 0) {

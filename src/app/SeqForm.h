@@ -47,7 +47,7 @@ class TSeqForm : public QDialog {
   void bClearClick();
 
   // What the fields ask for, read as the generator takes it.
-  SequenceSpec Spec() const;
+  SequenceSpec Sequence() const;
   // The text box's lines as bytes, each followed by CR LF.
   std::string URLsText() const;
 

@@ -21,31 +21,33 @@ std::string FormatSequenceNumber(std::int32_t n, bool zeros, int digitsCount, bo
   return text;
 }
 
-std::uint64_t SequenceLength(const SequenceSpec& spec) {
-  const std::int64_t s = spec.StartAt, e = spec.To;
+std::uint64_t SequenceLength(const SequenceSpec& sequence) {
+  const std::int64_t s = sequence.StartAt, e = sequence.To;
   return static_cast<std::uint64_t>(e > s ? e - s : s - e) + 1;
 }
 
-void GenerateSequence(const SequenceSpec& spec,
+void GenerateSequence(const SequenceSpec& sequence,
                       const std::function<bool(const std::string&)>& line) {
-  const std::size_t k = spec.Marker.empty() ? std::string::npos : spec.Pattern.find(spec.Marker);
+  const std::size_t k =
+      sequence.Marker.empty() ? std::string::npos : sequence.Pattern.find(sequence.Marker);
   if (k == std::string::npos) throw ESequenceError();
-  const std::string_view before = std::string_view(spec.Pattern).substr(0, k);
-  const std::string_view after = std::string_view(spec.Pattern).substr(k + spec.Marker.size());
-  const std::int64_t step = spec.To > spec.StartAt ? 1 : -1;
+  const std::string_view before = std::string_view(sequence.Pattern).substr(0, k);
+  const std::string_view after =
+      std::string_view(sequence.Pattern).substr(k + sequence.Marker.size());
+  const std::int64_t step = sequence.To > sequence.StartAt ? 1 : -1;
   std::string url;
-  for (std::int64_t n = spec.StartAt;; n += step) {
+  for (std::int64_t n = sequence.StartAt;; n += step) {
     url.assign(before);
-    url +=
-        FormatSequenceNumber(static_cast<std::int32_t>(n), spec.Zeros, spec.DigitsCount, spec.Hex);
+    url += FormatSequenceNumber(static_cast<std::int32_t>(n), sequence.Zeros, sequence.DigitsCount,
+                                sequence.Hex);
     url += after;
-    if (!line(url) || n == spec.To) return;
+    if (!line(url) || n == sequence.To) return;
   }
 }
 
-std::vector<std::string> GenerateSequence(const SequenceSpec& spec) {
+std::vector<std::string> GenerateSequence(const SequenceSpec& sequence) {
   std::vector<std::string> lines;
-  GenerateSequence(spec, [&lines](const std::string& url) {
+  GenerateSequence(sequence, [&lines](const std::string& url) {
     lines.push_back(url);
     return true;
   });

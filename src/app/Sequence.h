@@ -34,15 +34,15 @@ class ESequenceError : public Exception {
 // field of DigitsCount characters when Zeros is on, every blank then made "0".
 std::string FormatSequenceNumber(std::int32_t n, bool zeros, int digitsCount, bool hex);
 
-// How many URLs the spec gives.
-std::uint64_t SequenceLength(const SequenceSpec& spec);
+// How many URLs the sequence gives.
+std::uint64_t SequenceLength(const SequenceSpec& sequence);
 
 // Calls line with each URL in order: the first occurrence of the marker
 // replaced by the number, further ones left as they are. Stops early when
 // line returns false. Throws ESequenceError before any line.
-void GenerateSequence(const SequenceSpec& spec,
+void GenerateSequence(const SequenceSpec& sequence,
                       const std::function<bool(const std::string&)>& line);
-std::vector<std::string> GenerateSequence(const SequenceSpec& spec);
+std::vector<std::string> GenerateSequence(const SequenceSpec& sequence);
 
 // Adds every line of text (broken at CR, LF or CR LF) to list with the tag
 // "Seq" and selects its row, the existing one for a URL already listed; a

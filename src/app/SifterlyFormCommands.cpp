@@ -63,11 +63,11 @@ void TSifterlyForm::miSaveClick() {
 }
 
 void TSifterlyForm::miSaveAsClick() {
-  FileDialogSpec spec;
-  spec.title = "Save as";
-  spec.filter = "Sifterly files (*.sfy)|*.sfy";
-  spec.defaultExt = "sfy";
-  auto path = prompts().saveFileName(spec);
+  FileDialogSpec request;
+  request.title = "Save as";
+  request.filter = "Sifterly files (*.sfy)|*.sfy";
+  request.defaultExt = "sfy";
+  auto path = prompts().saveFileName(request);
   if (!path) return;
   FFile.SetFileName(*path);
   if (FFile.SaveLinkList(false)) SetCaptionFromFile();
@@ -114,28 +114,28 @@ void TSifterlyForm::miViewInBrowserClick() {
 void TSifterlyForm::CreateShortcut() {
   const std::size_t i = FList.CurrentIndex();
   if (i == LinkList::npos) return;
-  FileDialogSpec spec;
-  spec.title = "Create Internet Shortcut";
-  spec.filter = "Internet Shortcuts (*.url)|*.url";
-  spec.defaultExt = "url";
-  spec.overwritePrompt = true;
-  spec.hideReadOnly = true;
-  spec.pathMustExist = true;
-  auto path = prompts().saveFileName(spec);
+  FileDialogSpec request;
+  request.title = "Create Internet Shortcut";
+  request.filter = "Internet Shortcuts (*.url)|*.url";
+  request.defaultExt = "url";
+  request.overwritePrompt = true;
+  request.hideReadOnly = true;
+  request.pathMustExist = true;
+  auto path = prompts().saveFileName(request);
   if (!path) return;
   WriteInternetShortcut(*path, FList.GetURL(i));
 }
 
 void TSifterlyForm::miCreateHTMLfileClick() {
-  FileDialogSpec spec;
-  spec.title = "Create HTML-file";
-  spec.filter = "HTML document|*.htm;*.html";
-  spec.defaultExt = "htm";
-  spec.overwritePrompt = true;
-  spec.hideReadOnly = true;
-  spec.pathMustExist = true;
-  spec.fileName = FHtmlFileName;
-  auto path = prompts().saveFileName(spec);
+  FileDialogSpec request;
+  request.title = "Create HTML-file";
+  request.filter = "HTML document|*.htm;*.html";
+  request.defaultExt = "htm";
+  request.overwritePrompt = true;
+  request.hideReadOnly = true;
+  request.pathMustExist = true;
+  request.fileName = FHtmlFileName;
+  auto path = prompts().saveFileName(request);
   if (!path) return;
   FHtmlFileName = *path;
   WriteHtmlPage(FList, *path);

@@ -43,14 +43,14 @@ std::optional<std::string> readStringValue(RegistryRoot root, const char* key, c
 
 // The search dialog: the chosen file when one that exists was confirmed.
 std::optional<std::string> askForHarvex(const std::string& current) {
-  FileDialogSpec spec;
-  spec.title = "Find Harvex application";
-  spec.filter = std::string("Harvex (") + kHarvexProgramName + ")|" + kHarvexProgramName;
-  spec.hideReadOnly = true;
-  spec.pathMustExist = true;
-  spec.fileMustExist = true;
-  if (!current.empty()) spec.initialDir = extractFilePath(current);
-  auto chosen = prompts().openFileName(spec);
+  FileDialogSpec request;
+  request.title = "Find Harvex application";
+  request.filter = std::string("Harvex (") + kHarvexProgramName + ")|" + kHarvexProgramName;
+  request.hideReadOnly = true;
+  request.pathMustExist = true;
+  request.fileMustExist = true;
+  if (!current.empty()) request.initialDir = extractFilePath(current);
+  auto chosen = prompts().openFileName(request);
   if (chosen && !chosen->empty() && fileExists(*chosen)) return chosen;
   return std::nullopt;
 }

@@ -7,11 +7,14 @@ namespace {
 // Answers like a user who presses Escape at every question.
 class EscapePrompts : public Prompts {
  public:
-  MsgAnswer message(const MessageSpec& spec) override {
-    switch (spec.buttons) {
-      case MsgButtons::Ok: return MsgAnswer::Ok;
-      case MsgButtons::YesNo: return MsgAnswer::No;
-      default: return MsgAnswer::Cancel;
+  MsgAnswer message(const MessageSpec& request) override {
+    switch (request.buttons) {
+      case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+      case MsgButtons::YesNo:
+        return MsgAnswer::No;
+      default:
+        return MsgAnswer::Cancel;
     }
   }
   std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&,
@@ -27,7 +30,9 @@ Prompts* current = &escapePrompts;
 
 }  // namespace
 
-Prompts& prompts() { return *current; }
+Prompts& prompts() {
+  return *current;
+}
 
 Prompts* setPrompts(Prompts* p) {
   Prompts* old = current == &escapePrompts ? nullptr : current;

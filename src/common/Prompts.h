@@ -22,10 +22,10 @@ struct MessageSpec {
 struct FileDialogSpec {
   std::string title;
   std::string filter;
-  int filterIndex = 1;      // 1-based entry of the filter selected at first
-  std::string defaultExt;   // without dot; added to a name typed without one
+  int filterIndex = 1;     // 1-based entry of the filter selected at first
+  std::string defaultExt;  // without dot; added to a name typed without one
   std::string initialDir;
-  std::string fileName;     // proposed name
+  std::string fileName;  // proposed name
   bool overwritePrompt = false;
   bool hideReadOnly = false;
   bool pathMustExist = false;
@@ -40,14 +40,14 @@ class Prompts {
   virtual ~Prompts() = default;
   // Escape gives Cancel when there is a Cancel button, otherwise No (Yes/No)
   // or Ok (a lone OK button).
-  virtual MsgAnswer message(const MessageSpec& spec) = 0;
+  virtual MsgAnswer message(const MessageSpec& request) = 0;
   // nullopt when cancelled. The edit holds initial, selected, and accepts at
   // most maxLength characters.
   virtual std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                               const std::string& initial, int maxLength) = 0;
   // nullopt when cancelled; otherwise the chosen path.
-  virtual std::optional<std::string> openFileName(const FileDialogSpec& spec) = 0;
-  virtual std::optional<std::string> saveFileName(const FileDialogSpec& spec) = 0;
+  virtual std::optional<std::string> openFileName(const FileDialogSpec& request) = 0;
+  virtual std::optional<std::string> saveFileName(const FileDialogSpec& request) = 0;
 };
 
 // The process-wide seam. Never null: until one is installed, a stand-in that

@@ -84,12 +84,12 @@ void TFilenameEdit::setTypeable(bool typeable) {
 
 void TFilenameEdit::Browse() {
   std::string name = fileName();
-  FileDialogSpec spec = dialogSpec;
+  FileDialogSpec request = dialogSpec;
   const std::string folder = extractFilePath(name);
-  spec.initialDir = !folder.empty() && directoryExists(folder) ? folder : std::string();
+  request.initialDir = !folder.empty() && directoryExists(folder) ? folder : std::string();
   if (BeforeDialog) BeforeDialog(name);
-  spec.fileName = extractFileName(name);
-  const std::string chosen = prompts().openFileName(spec).value_or(std::string());
+  request.fileName = extractFileName(name);
+  const std::string chosen = prompts().openFileName(request).value_or(std::string());
   Take(chosen);
   emit browsed(!chosen.empty());
 }

@@ -39,10 +39,10 @@ QMessageBox::Icon iconOf(MsgIcon icon) {
 
 }  // namespace
 
-MsgAnswer QtPrompts::message(const MessageSpec& spec) {
-  QMessageBox box(iconOf(spec.icon), toDisplay(spec.caption), toDisplay(spec.text),
+MsgAnswer QtPrompts::message(const MessageSpec& request) {
+  QMessageBox box(iconOf(request.icon), toDisplay(request.caption), toDisplay(request.text),
                   QMessageBox::NoButton, owner());
-  switch (spec.buttons) {
+  switch (request.buttons) {
     case MsgButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);
       box.setEscapeButton(QMessageBox::Ok);
@@ -110,39 +110,39 @@ QStringList QtPrompts::nameFilters(const std::string& filter) {
   return filters;
 }
 
-std::optional<std::string> QtPrompts::openFileName(const FileDialogSpec& spec) {
-  return fileName(spec, false);
+std::optional<std::string> QtPrompts::openFileName(const FileDialogSpec& request) {
+  return fileName(request, false);
 }
 
-std::optional<std::string> QtPrompts::saveFileName(const FileDialogSpec& spec) {
-  return fileName(spec, true);
+std::optional<std::string> QtPrompts::saveFileName(const FileDialogSpec& request) {
+  return fileName(request, true);
 }
 
-std::optional<std::string> QtPrompts::fileName(const FileDialogSpec& spec, bool save) {
-  QFileDialog dialog(owner(), toDisplay(spec.title), toDisplay(spec.initialDir));
-  const QStringList filters = nameFilters(spec.filter);
+std::optional<std::string> QtPrompts::fileName(const FileDialogSpec& request, bool save) {
+  QFileDialog dialog(owner(), toDisplay(request.title), toDisplay(request.initialDir));
+  const QStringList filters = nameFilters(request.filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
-    const qsizetype index = spec.filterIndex - 1;
+    const qsizetype index = request.filterIndex - 1;
     if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
   }
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(!save && spec.fileMustExist ? QFileDialog::ExistingFile
-                                                 : QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
-  if (!spec.defaultExt.empty()) dialog.setDefaultSuffix(toDisplay(spec.defaultExt));
-  if (!spec.fileName.empty()) dialog.selectFile(toDisplay(spec.fileName));
+  dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile
+                                                    : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+  if (!request.defaultExt.empty()) dialog.setDefaultSuffix(toDisplay(request.defaultExt));
+  if (!request.fileName.empty()) dialog.selectFile(toDisplay(request.fileName));
   for (;;) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString chosen = dialog.selectedFiles().first();
     const QFileInfo info(chosen);
-    if (spec.pathMustExist && !info.absoluteDir().exists()) {
+    if (request.pathMustExist && !info.absoluteDir().exists()) {
       QMessageBox::warning(
           &dialog, dialog.windowTitle(),
           "The folder " + QDir::toNativeSeparators(info.absolutePath()) + " does not exist.");
       continue;
     }
-    if (spec.fileMustExist && !info.exists()) {
+    if (request.fileMustExist && !info.exists()) {
       QMessageBox::warning(&dialog, dialog.windowTitle(),
                            "The file " + QDir::toNativeSeparators(chosen) + " does not exist.");
       continue;

@@ -15,11 +15,11 @@ namespace sifterly {
 // lossless text conversion both ways. Dialogs are modal to the active window.
 class QtPrompts : public Prompts {
  public:
-  MsgAnswer message(const MessageSpec& spec) override;
+  MsgAnswer message(const MessageSpec& request) override;
   std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& initial, int maxLength) override;
-  std::optional<std::string> openFileName(const FileDialogSpec& spec) override;
-  std::optional<std::string> saveFileName(const FileDialogSpec& spec) override;
+  std::optional<std::string> openFileName(const FileDialogSpec& request) override;
+  std::optional<std::string> saveFileName(const FileDialogSpec& request) override;
 
   // The program's filter "Name|patterns|Name|patterns" (patterns separated by
   // ";") in Qt's form, one "Name (pattern pattern)" per entry. A name that
@@ -27,7 +27,7 @@ class QtPrompts : public Prompts {
   static QStringList nameFilters(const std::string& filter);
 
  private:
-  std::optional<std::string> fileName(const FileDialogSpec& spec, bool save);
+  std::optional<std::string> fileName(const FileDialogSpec& request, bool save);
 };
 
 }  // namespace sifterly

@@ -11,8 +11,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-SequenceSpec spec(const char* pattern, std::int32_t from, std::int32_t to, bool zeros = false,
-                  int digits = 3, bool hex = false, const char* marker = "###") {
+SequenceSpec sequence(const char* pattern, std::int32_t from, std::int32_t to, bool zeros = false,
+                      int digits = 3, bool hex = false, const char* marker = "###") {
   SequenceSpec s;
   s.Pattern = pattern;
   s.Marker = marker;
@@ -26,30 +26,30 @@ SequenceSpec spec(const char* pattern, std::int32_t from, std::int32_t to, bool 
 
 TEST(Sequence, GeneratesTheNumberedURLs) {
   struct Case {
-    SequenceSpec spec;
+    SequenceSpec sequence;
     Lines lines;
   };
   const Case cases[] = {
-      {spec("file###.zip", 1, 3), {"file1.zip", "file2.zip", "file3.zip"}},
-      {spec("file###.zip", 1, 3, true, 3), {"file001.zip", "file002.zip", "file003.zip"}},
-      {spec("file###.zip", 9, 11, true, 2, true), {"file09.zip", "file0A.zip", "file0B.zip"}},
-      {spec("file###.zip", 3, 1), {"file3.zip", "file2.zip", "file1.zip"}},
-      {spec("file###.zip", 5, 5), {"file5.zip"}},
-      {spec("file###.zip", 8, 12, true, 1),
+      {sequence("file###.zip", 1, 3), {"file1.zip", "file2.zip", "file3.zip"}},
+      {sequence("file###.zip", 1, 3, true, 3), {"file001.zip", "file002.zip", "file003.zip"}},
+      {sequence("file###.zip", 9, 11, true, 2, true), {"file09.zip", "file0A.zip", "file0B.zip"}},
+      {sequence("file###.zip", 3, 1), {"file3.zip", "file2.zip", "file1.zip"}},
+      {sequence("file###.zip", 5, 5), {"file5.zip"}},
+      {sequence("file###.zip", 8, 12, true, 1),
        {"file8.zip", "file9.zip", "file10.zip", "file11.zip", "file12.zip"}},
-      {spec("file###.zip", -2, -1, true, 3), {"file0-2.zip", "file0-1.zip"}},
-      {spec("a###b###", 7, 7), {"a7b###"}},
-      {spec("x^^^", -1, -1, false, 3, true, "^^^"), {"xFFFFFFFF"}},
-      {spec("x***", 255, 255, true, 4, true, "***"), {"x00FF"}},
-      {spec("###", 0, 0, true, 20), {"00000000000000000000"}},
-      {spec("$$$/", 2147483646, 2147483647, false, 3, false, "$$$"),
+      {sequence("file###.zip", -2, -1, true, 3), {"file0-2.zip", "file0-1.zip"}},
+      {sequence("a###b###", 7, 7), {"a7b###"}},
+      {sequence("x^^^", -1, -1, false, 3, true, "^^^"), {"xFFFFFFFF"}},
+      {sequence("x***", 255, 255, true, 4, true, "***"), {"x00FF"}},
+      {sequence("###", 0, 0, true, 20), {"00000000000000000000"}},
+      {sequence("$$$/", 2147483646, 2147483647, false, 3, false, "$$$"),
        {"2147483646/", "2147483647/"}},
-      {spec("p###", -2147483647 - 1, -2147483647 - 1, false, 3, true), {"p80000000"}},
+      {sequence("p###", -2147483647 - 1, -2147483647 - 1, false, 3, true), {"p80000000"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec.Pattern + " " + std::to_string(c.spec.StartAt));
-    EXPECT_EQ(GenerateSequence(c.spec), c.lines);
-    EXPECT_EQ(SequenceLength(c.spec), c.lines.size());
+    SCOPED_TRACE(c.sequence.Pattern + " " + std::to_string(c.sequence.StartAt));
+    EXPECT_EQ(GenerateSequence(c.sequence), c.lines);
+    EXPECT_EQ(SequenceLength(c.sequence), c.lines.size());
   }
 }
 
@@ -57,10 +57,11 @@ TEST(Sequence, AMissingMarkerIsRefusedBeforeAnyLine) {
   for (const char* marker : {"^^^", ""}) {
     int lines = 0;
     try {
-      GenerateSequence(spec("file###.zip", 1, 3, false, 3, false, marker), [&](const std::string&) {
-        ++lines;
-        return true;
-      });
+      GenerateSequence(sequence("file###.zip", 1, 3, false, 3, false, marker),
+                       [&](const std::string&) {
+                         ++lines;
+                         return true;
+                       });
       ADD_FAILURE() << "nothing thrown for marker '" << marker << "'";
     } catch (const ESequenceError& e) {
       EXPECT_EQ(e.message(), "Indicator characters not found in URL");
@@ -70,7 +71,7 @@ TEST(Sequence, AMissingMarkerIsRefusedBeforeAnyLine) {
 }
 
 TEST(Sequence, AWideRangeCanBeStoppedAndCounted) {
-  SequenceSpec s = spec("###", -2147483647 - 1, 2147483647);
+  SequenceSpec s = sequence("###", -2147483647 - 1, 2147483647);
   EXPECT_EQ(SequenceLength(s), 4294967296u);
   int lines = 0;
   GenerateSequence(s, [&](const std::string&) { return ++lines < 3; });

@@ -162,11 +162,11 @@ TEST(WindowCommands, SaveAsksForANameOnceThenReplacesTheFile) {
   env.prompts.answerFile(path);
   form->Action("miSave")->trigger();
   ASSERT_EQ(env.prompts.asked.size(), 1u);
-  const FileDialogSpec& spec = env.prompts.asked[0].file;
-  EXPECT_EQ(spec.filter, "Sifterly files (*.sfy)|*.sfy");
-  EXPECT_EQ(spec.defaultExt, "sfy");
-  EXPECT_FALSE(spec.overwritePrompt);
-  EXPECT_EQ(spec.fileName, "");
+  const FileDialogSpec& request = env.prompts.asked[0].file;
+  EXPECT_EQ(request.filter, "Sifterly files (*.sfy)|*.sfy");
+  EXPECT_EQ(request.defaultExt, "sfy");
+  EXPECT_FALSE(request.overwritePrompt);
+  EXPECT_EQ(request.fileName, "");
   // In the order shown: the same Host keeps the order of adding.
   EXPECT_EQ(readFile(path), "http://h/b.zip\r\nhttp://h/a.zip\r\n");
   EXPECT_EQ(form->windowTitle(), "Sifterly [links.sfy]");
@@ -277,11 +277,11 @@ TEST(WindowCommands, CreateShortcutWritesTheCurrentRowsURL) {
   const std::string path = env.dir.file("b.url");
   env.prompts.answerFile(path);
   form->Action("miCreateShortcut")->trigger();
-  const FileDialogSpec& spec = env.prompts.asked[0].file;
-  EXPECT_EQ(spec.title, "Create Internet Shortcut");
-  EXPECT_EQ(spec.filter, "Internet Shortcuts (*.url)|*.url");
-  EXPECT_EQ(spec.defaultExt, "url");
-  EXPECT_TRUE(spec.overwritePrompt && spec.pathMustExist && spec.hideReadOnly);
+  const FileDialogSpec& request = env.prompts.asked[0].file;
+  EXPECT_EQ(request.title, "Create Internet Shortcut");
+  EXPECT_EQ(request.filter, "Internet Shortcuts (*.url)|*.url");
+  EXPECT_EQ(request.defaultExt, "url");
+  EXPECT_TRUE(request.overwritePrompt && request.pathMustExist && request.hideReadOnly);
   EXPECT_EQ(readFile(path), "[InternetShortcut]\r\nURL=http://h/b.zip\r\n");
 }
 

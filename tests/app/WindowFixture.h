@@ -29,26 +29,26 @@ class NoManagerStart : public Prompts {
   explicit NoManagerStart(Prompts& next) : next_(next) {}
   int answered = 0;
 
-  MsgAnswer message(const MessageSpec& spec) override {
-    if (spec.text.rfind("Harvex not found...", 0) == 0) {
+  MsgAnswer message(const MessageSpec& request) override {
+    if (request.text.rfind("Harvex not found...", 0) == 0) {
       ++answered;
       return MsgAnswer::Cancel;
     }
-    return next_.message(spec);
+    return next_.message(request);
   }
   std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& initial, int maxLength) override {
     return next_.inputBox(caption, prompt, initial, maxLength);
   }
-  std::optional<std::string> openFileName(const FileDialogSpec& spec) override {
-    if (spec.title == "Find Harvex application") {
+  std::optional<std::string> openFileName(const FileDialogSpec& request) override {
+    if (request.title == "Find Harvex application") {
       ++answered;
       return std::nullopt;
     }
-    return next_.openFileName(spec);
+    return next_.openFileName(request);
   }
-  std::optional<std::string> saveFileName(const FileDialogSpec& spec) override {
-    return next_.saveFileName(spec);
+  std::optional<std::string> saveFileName(const FileDialogSpec& request) override {
+    return next_.saveFileName(request);
   }
 
  private:

@@ -87,15 +87,15 @@ TEST_P(HarvexDiscovery, FindsTheStoredPathTheRegisteredOneOrAsks) {
     EXPECT_TRUE(prompts.asked.empty());
   } else {
     ASSERT_EQ(prompts.asked.size(), 1u);
-    const FileDialogSpec& spec = prompts.asked[0].file;
+    const FileDialogSpec& request = prompts.asked[0].file;
     EXPECT_EQ(prompts.asked[0].kind, ScriptedPrompts::Kind::OpenFile);
-    EXPECT_EQ(spec.title, "Find Harvex application");
-    EXPECT_EQ(spec.filter, "Harvex (harvex)|harvex");
-    EXPECT_TRUE(spec.hideReadOnly);
-    EXPECT_TRUE(spec.pathMustExist);
-    EXPECT_TRUE(spec.fileMustExist);
+    EXPECT_EQ(request.title, "Find Harvex application");
+    EXPECT_EQ(request.filter, "Harvex (harvex)|harvex");
+    EXPECT_TRUE(request.hideReadOnly);
+    EXPECT_TRUE(request.pathMustExist);
+    EXPECT_TRUE(request.fileMustExist);
     // It starts in the folder of the path known so far.
-    EXPECT_EQ(spec.initialDir, before.empty() ? "" : sandbox.dir().file("gone/"));
+    EXPECT_EQ(request.initialDir, before.empty() ? "" : sandbox.dir().file("gone/"));
   }
 }
 

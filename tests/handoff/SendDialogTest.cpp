@@ -245,13 +245,13 @@ TEST_F(HarvexDialogTest, TheBrowsedFolderHoldsForLaterProposals) {
   });
   form.ShowHarvexSend(urls);
   ASSERT_EQ(prompts.asked.size(), 2u);
-  const FileDialogSpec& spec = prompts.asked[0].file;
+  const FileDialogSpec& request = prompts.asked[0].file;
   EXPECT_EQ(prompts.asked[0].kind, ScriptedPrompts::Kind::OpenFile);
-  EXPECT_EQ(spec.title, "Files list");
-  EXPECT_EQ(spec.filter, "All files (*.*)|*.*");
-  EXPECT_TRUE(spec.overwritePrompt);
-  EXPECT_TRUE(spec.hideReadOnly);
-  EXPECT_EQ(spec.fileName, "a.bin");  // only the last component
+  EXPECT_EQ(request.title, "Files list");
+  EXPECT_EQ(request.filter, "All files (*.*)|*.*");
+  EXPECT_TRUE(request.overwritePrompt);
+  EXPECT_TRUE(request.hideReadOnly);
+  EXPECT_EQ(request.fileName, "a.bin");  // only the last component
   auto a = sandbox.waitForLog("harvex", "done", url("a.bin"));
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0].file, picked + hostFolder() + "/myname.bin");

@@ -4,9 +4,13 @@
 
 namespace sifterly::test {
 
-ScriptedPrompts::ScriptedPrompts() { previous_ = setPrompts(this); }
+ScriptedPrompts::ScriptedPrompts() {
+  previous_ = setPrompts(this);
+}
 
-ScriptedPrompts::~ScriptedPrompts() { setPrompts(previous_); }
+ScriptedPrompts::~ScriptedPrompts() {
+  setPrompts(previous_);
+}
 
 std::vector<std::string> ScriptedPrompts::messageTexts() const {
   std::vector<std::string> texts;
@@ -15,18 +19,21 @@ std::vector<std::string> ScriptedPrompts::messageTexts() const {
   return texts;
 }
 
-MsgAnswer ScriptedPrompts::message(const MessageSpec& spec) {
-  asked.push_back({Kind::Message, spec, {}, {}, {}, 0, {}});
+MsgAnswer ScriptedPrompts::message(const MessageSpec& request) {
+  asked.push_back({Kind::Message, request, {}, {}, {}, 0, {}});
   if (!messages_.empty()) {
     MsgAnswer a = messages_.front();
     messages_.pop_front();
     return a;
   }
-  if (!allowUnscripted_) ADD_FAILURE() << "unscripted message box: " << spec.text;
-  switch (spec.buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    default: return MsgAnswer::Cancel;
+  if (!allowUnscripted_) ADD_FAILURE() << "unscripted message box: " << request.text;
+  switch (request.buttons) {
+    case MsgButtons::Ok:
+      return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+      return MsgAnswer::No;
+    default:
+      return MsgAnswer::Cancel;
   }
 }
 
@@ -44,10 +51,10 @@ std::optional<std::string> ScriptedPrompts::inputBox(const std::string& caption,
   return a;
 }
 
-std::optional<std::string> ScriptedPrompts::openFileName(const FileDialogSpec& spec) {
-  asked.push_back({Kind::OpenFile, {}, {}, {}, {}, 0, spec});
+std::optional<std::string> ScriptedPrompts::openFileName(const FileDialogSpec& request) {
+  asked.push_back({Kind::OpenFile, {}, {}, {}, {}, 0, request});
   if (files_.empty()) {
-    ADD_FAILURE() << "unscripted open-file dialog: " << spec.title;
+    ADD_FAILURE() << "unscripted open-file dialog: " << request.title;
     return std::nullopt;
   }
   auto a = files_.front();
@@ -55,10 +62,10 @@ std::optional<std::string> ScriptedPrompts::openFileName(const FileDialogSpec& s
   return a;
 }
 
-std::optional<std::string> ScriptedPrompts::saveFileName(const FileDialogSpec& spec) {
-  asked.push_back({Kind::SaveFile, {}, {}, {}, {}, 0, spec});
+std::optional<std::string> ScriptedPrompts::saveFileName(const FileDialogSpec& request) {
+  asked.push_back({Kind::SaveFile, {}, {}, {}, {}, 0, request});
   if (files_.empty()) {
-    ADD_FAILURE() << "unscripted save-file dialog: " << spec.title;
+    ADD_FAILURE() << "unscripted save-file dialog: " << request.title;
     return std::nullopt;
   }
   auto a = files_.front();

@@ -17,7 +17,7 @@ class ScriptedPrompts : public Prompts {
   enum class Kind { Message, Input, OpenFile, SaveFile };
   struct Question {
     Kind kind;
-    MessageSpec message;  // Message
+    MessageSpec message;                   // Message
     std::string caption, prompt, initial;  // Input
     int maxLength = 0;                     // Input
     FileDialogSpec file;                   // OpenFile, SaveFile
@@ -37,11 +37,11 @@ class ScriptedPrompts : public Prompts {
   // The texts of the message boxes asked so far, in order.
   std::vector<std::string> messageTexts() const;
 
-  MsgAnswer message(const MessageSpec& spec) override;
+  MsgAnswer message(const MessageSpec& request) override;
   std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& initial, int maxLength) override;
-  std::optional<std::string> openFileName(const FileDialogSpec& spec) override;
-  std::optional<std::string> saveFileName(const FileDialogSpec& spec) override;
+  std::optional<std::string> openFileName(const FileDialogSpec& request) override;
+  std::optional<std::string> saveFileName(const FileDialogSpec& request) override;
 
  private:
   std::deque<MsgAnswer> messages_;

@@ -39,7 +39,7 @@ struct BoxSeen {
 };
 
 // Opens a box, records what it shows, and ends it with the Escape key.
-MsgAnswer escapeFrom(const MessageSpec& spec, BoxSeen& seen) {
+MsgAnswer escapeFrom(const MessageSpec& request, BoxSeen& seen) {
   ModalDriver modal;
   modal.next([&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
@@ -48,12 +48,12 @@ MsgAnswer escapeFrom(const MessageSpec& spec, BoxSeen& seen) {
     QTest::keyClick(box, Qt::Key_Escape);
   });
   QtPrompts prompts;
-  return prompts.message(spec);
+  return prompts.message(request);
 }
 
 TEST(QtPrompts, MessageBoxesShowTheirCaptionIconAndButtonsAndEscapeAnswersAsTheyShould) {
   struct Case {
-    MessageSpec spec;
+    MessageSpec request;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     MsgAnswer escape;
@@ -81,11 +81,11 @@ TEST(QtPrompts, MessageBoxesShowTheirCaptionIconAndButtonsAndEscapeAnswersAsThey
   };
   for (const Case& c : cases) {
     BoxSeen seen;
-    EXPECT_EQ(escapeFrom(c.spec, seen), c.escape) << c.spec.text;
-    EXPECT_EQ(seen.title, toDisplay(c.spec.caption));
-    EXPECT_EQ(bytesOf(seen.text), c.spec.text);
-    EXPECT_EQ(seen.icon, c.icon) << c.spec.text;
-    EXPECT_EQ(seen.buttons, c.buttons) << c.spec.text;
+    EXPECT_EQ(escapeFrom(c.request, seen), c.escape) << c.request.text;
+    EXPECT_EQ(seen.title, toDisplay(c.request.caption));
+    EXPECT_EQ(bytesOf(seen.text), c.request.text);
+    EXPECT_EQ(seen.icon, c.icon) << c.request.text;
+    EXPECT_EQ(seen.buttons, c.buttons) << c.request.text;
   }
 }
 
@@ -122,13 +122,13 @@ TEST(QtPrompts, InputBoxStartsSelectedLimitsTheLengthAndGivesBytes) {
 
 TEST(QtPrompts, SaveDialogAddsTheDefaultExtensionAndChecksTheFolder) {
   test::TempDir dir;
-  FileDialogSpec spec;
-  spec.title = "Create Internet Shortcut";
-  spec.filter = "Internet Shortcuts (*.url)|*.url";
-  spec.defaultExt = "url";
-  spec.overwritePrompt = true;
-  spec.pathMustExist = true;
-  spec.initialDir = dir.path();
+  FileDialogSpec request;
+  request.title = "Create Internet Shortcut";
+  request.filter = "Internet Shortcuts (*.url)|*.url";
+  request.defaultExt = "url";
+  request.overwritePrompt = true;
+  request.pathMustExist = true;
+  request.initialDir = dir.path();
 
   ModalDriver modal;
   modal.next([&](QWidget* w) {
@@ -142,7 +142,7 @@ TEST(QtPrompts, SaveDialogAddsTheDefaultExtensionAndChecksTheFolder) {
     static_cast<QDialog*>(d)->accept();
   });
   QtPrompts prompts;
-  EXPECT_EQ(prompts.saveFileName(spec), dir.file("link.url"));
+  EXPECT_EQ(prompts.saveFileName(request), dir.file("link.url"));
 
   // A folder that does not exist is refused with a warning, and the dialog
   // stays until the user chooses again or cancels.
@@ -157,7 +157,7 @@ TEST(QtPrompts, SaveDialogAddsTheDefaultExtensionAndChecksTheFolder) {
     qobject_cast<QDialog*>(w)->accept();
   });
   modal.reject();
-  EXPECT_EQ(prompts.saveFileName(spec), std::nullopt);
+  EXPECT_EQ(prompts.saveFileName(request), std::nullopt);
   EXPECT_TRUE(modal.done());
 }
 

@@ -360,16 +360,16 @@ TEST(OpenHTMLForm, BrowseDialogThroughTheKeyboardAndItsAnswer) {
   f.HTMLName->setFocus();
   QTest::keyClick(f.HTMLName->edit(), Qt::Key_Return, Qt::ControlModifier);
   ASSERT_EQ(env.prompts.asked.size(), 1u);
-  const FileDialogSpec& spec = env.prompts.asked[0].file;
+  const FileDialogSpec& request = env.prompts.asked[0].file;
   EXPECT_EQ(env.prompts.asked[0].kind, ScriptedPrompts::Kind::OpenFile);
-  EXPECT_EQ(spec.title, "Opening HTML");
-  EXPECT_EQ(spec.filter,
+  EXPECT_EQ(request.title, "Opening HTML");
+  EXPECT_EQ(request.filter,
             "HTML documents (*.htm;*.html)|*.htm;*.html|Sifterly files (*.sfy)|*.sfy|All "
             "files|*.*");
-  EXPECT_EQ(spec.filterIndex, 1);
-  EXPECT_TRUE(spec.hideReadOnly);
-  EXPECT_TRUE(spec.pathMustExist);
-  EXPECT_TRUE(spec.fileMustExist);
+  EXPECT_EQ(request.filterIndex, 1);
+  EXPECT_TRUE(request.hideReadOnly);
+  EXPECT_TRUE(request.pathMustExist);
+  EXPECT_TRUE(request.fileMustExist);
   // A name with a blank is shown in quotes; focus goes on to the base URL.
   EXPECT_EQ(f.HTMLName->text(), toDisplay("\"" + chosen + "\""));
   EXPECT_EQ(QApplication::focusWidget(), f.eDefaultURL);
