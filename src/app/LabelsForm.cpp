@@ -1,14 +1,13 @@
 #include "app/LabelsForm.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "common/Prompts.h"
 #include "ui/CommandGuard.h"
+#include "ui/ScreenCenter.h"
 #include "ui/TextConversion.h"
 
 namespace sifterly {
@@ -65,8 +64,7 @@ TLabelsForm::TLabelsForm(LineList defaults, QWidget* parent)
 }
 
 void TLabelsForm::showEvent(QShowEvent* event) {
-  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  if (s) move(s->availableGeometry().center() - rect().center());
+  centerOnScreen(this);
   QDialog::showEvent(event);
 }
 

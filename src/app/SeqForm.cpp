@@ -4,14 +4,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,6 +20,7 @@
 #include "common/LineList.h"
 #include "common/Prompts.h"
 #include "ui/CommandGuard.h"
+#include "ui/ScreenCenter.h"
 #include "ui/SpinEdit.h"
 #include "ui/TextConversion.h"
 
@@ -127,8 +126,7 @@ TSeqForm::TSeqForm(QWidget* parent) : QDialog(parent) {
 void TSeqForm::showEvent(QShowEvent* event) {
   // Centred on the screen at every showing, like the other dialogs that
   // the program keeps between uses.
-  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  if (s) move(s->availableGeometry().center() - rect().center());
+  centerOnScreen(this);
   QDialog::showEvent(event);
 }
 

@@ -66,8 +66,6 @@ class TSeqForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-
- private:
 };
 
 }  // namespace sifterly

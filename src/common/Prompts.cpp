@@ -2,21 +2,25 @@
 
 namespace sifterly {
 
+MsgAnswer escapeAnswer(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok:
+      return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+      return MsgAnswer::No;
+    case MsgButtons::Cancel:
+    case MsgButtons::YesNoCancel:
+      break;
+  }
+  return MsgAnswer::Cancel;
+}
+
 namespace {
 
 // Answers like a user who presses Escape at every question.
 class EscapePrompts : public Prompts {
  public:
-  MsgAnswer message(const MessageSpec& request) override {
-    switch (request.buttons) {
-      case MsgButtons::Ok:
-        return MsgAnswer::Ok;
-      case MsgButtons::YesNo:
-        return MsgAnswer::No;
-      default:
-        return MsgAnswer::Cancel;
-    }
-  }
+  MsgAnswer message(const MessageSpec& request) override { return escapeAnswer(request.buttons); }
   std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&,
                                       int) override {
     return std::nullopt;

@@ -16,6 +16,10 @@ struct MessageSpec {
   MsgButtons buttons = MsgButtons::Ok;
 };
 
+// What Escape answers in a box with these buttons: Cancel when there is a
+// Cancel button, otherwise No (Yes/No) or Ok (a lone OK button).
+MsgAnswer escapeAnswer(MsgButtons buttons);
+
 // What a file dialog is asked to look like and to check. The filter is
 // written as the program writes it: "Name|patterns|Name|patterns", patterns
 // separated by ";".
@@ -38,8 +42,7 @@ struct FileDialogSpec {
 class Prompts {
  public:
   virtual ~Prompts() = default;
-  // Escape gives Cancel when there is a Cancel button, otherwise No (Yes/No)
-  // or Ok (a lone OK button).
+  // Escape gives escapeAnswer(request.buttons).
   virtual MsgAnswer message(const MessageSpec& request) = 0;
   // nullopt when cancelled. The edit holds initial, selected, and accepts at
   // most maxLength characters.

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,6 +16,7 @@
 #include "common/Text.h"
 #include "platform/SystemPaths.h"
 #include "ui/CommandGuard.h"
+#include "ui/ScreenCenter.h"
 #include "ui/TextConversion.h"
 
 namespace sifterly {
@@ -118,8 +118,7 @@ TFromWebForm::TFromWebForm(QWidget* parent) : QDialog(parent) {
   HttpCli1.OnDocEnd = [this](THttpCli* c) { HttpCli1DocEnd(c); };
 
   adjustSize();
-  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-  if (screen) move(screen->availableGeometry().center() - rect().center());
+  centerOnScreen(this);
 }
 
 TFromWebForm::~TFromWebForm() = default;

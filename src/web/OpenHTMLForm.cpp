@@ -10,13 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "common/Global.h"
 #include "common/Settings.h"
 #include "common/Text.h"
 #include "ui/FilenameEdit.h"
+#include "ui/ScreenCenter.h"
 #include "ui/TextConversion.h"
 
 namespace sifterly {
@@ -88,8 +88,7 @@ TOpenHTMLForm::TOpenHTMLForm(QWidget* parent) : QDialog(parent) {
 
   HTMLName->setFocus();
   adjustSize();
-  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-  if (screen) move(screen->availableGeometry().center() - rect().center());
+  centerOnScreen(this);
 }
 
 void TOpenHTMLForm::BuildFileGroup() {

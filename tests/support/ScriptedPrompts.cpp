@@ -27,14 +27,7 @@ MsgAnswer ScriptedPrompts::message(const MessageSpec& request) {
     return a;
   }
   if (!allowUnscripted_) ADD_FAILURE() << "unscripted message box: " << request.text;
-  switch (request.buttons) {
-    case MsgButtons::Ok:
-      return MsgAnswer::Ok;
-    case MsgButtons::YesNo:
-      return MsgAnswer::No;
-    default:
-      return MsgAnswer::Cancel;
-  }
+  return escapeAnswer(request.buttons);
 }
 
 std::optional<std::string> ScriptedPrompts::inputBox(const std::string& caption,
