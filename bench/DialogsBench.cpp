@@ -18,10 +18,10 @@
 #include <string>
 
 #include "BenchClock.h"
-#include "app/SeqForm.h"
-#include "app/SifterlyForm.h"
-#include "app/SortedListView.h"
-#include "ui/SpinEdit.h"
+#include "gui/dialogs/SeqForm.h"
+#include "gui/widgets/SpinEdit.h"
+#include "gui/window/SifterlyForm.h"
+#include "gui/window/SortedListView.h"
 
 using namespace sifterly;
 using namespace sifterly::bench;

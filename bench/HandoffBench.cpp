@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "common/DownloadManagers.h"
-#include "common/Settings.h"
-#include "handoff/Endpoints.h"
+#include "core/handoff/DownloadManagers.h"
+#include "core/handoff/Endpoints.h"
+#include "core/platform/Com.h"
+#include "core/settings/Settings.h"
 #include "managers/Registration.h"
-#include "platform/Com.h"
 
 using namespace sifterly;
 

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/AtomicFile.h"
-#include "extract/HTMLImport.h"
+#include "core/base/AtomicFile.h"
+#include "core/extract/HTMLImport.h"
 #include "support/DocumentGenerator.h"
 
 using namespace sifterly;

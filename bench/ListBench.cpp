@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "BenchClock.h"
-#include "app/LinkList.h"
-#include "app/LinkListFile.h"
-#include "common/Files.h"
+#include "core/base/Files.h"
+#include "core/list/LinkList.h"
+#include "core/list/LinkListFile.h"
 
 using namespace sifterly;
 using namespace sifterly::bench;

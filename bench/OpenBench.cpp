@@ -18,13 +18,13 @@
 #include <string>
 
 #include "BenchClock.h"
-#include "app/SifterlyForm.h"
-#include "app/SortedListView.h"
-#include "common/AtomicFile.h"
-#include "extract/HTMLImport.h"
-#include "ui/FilenameEdit.h"
-#include "ui/TextConversion.h"
-#include "web/OpenHTMLForm.h"
+#include "core/base/AtomicFile.h"
+#include "core/extract/HTMLImport.h"
+#include "gui/dialogs/OpenHTMLForm.h"
+#include "gui/widgets/FilenameEdit.h"
+#include "gui/widgets/TextConversion.h"
+#include "gui/window/SifterlyForm.h"
+#include "gui/window/SortedListView.h"
 
 using namespace sifterly;
 using namespace sifterly::bench;

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/DdeClient.h"
-#include "platform/DdeServer.h"
-#include "platform/Registry.h"
+#include "core/platform/DdeClient.h"
+#include "core/platform/DdeServer.h"
+#include "core/platform/Registry.h"
 
 using namespace sifterly;
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "BenchClock.h"
-#include "app/LinkList.h"
-#include "common/Settings.h"
-#include "handoff/SendNaming.h"
-#include "handoff/SentRows.h"
+#include "core/handoff/SendNaming.h"
+#include "core/handoff/SentRows.h"
+#include "core/list/LinkList.h"
+#include "core/settings/Settings.h"
 
 using namespace sifterly;
 using namespace sifterly::bench;

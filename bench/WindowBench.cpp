@@ -23,10 +23,10 @@
 #include <string>
 
 #include "BenchClock.h"
-#include "app/SifterlyForm.h"
-#include "app/SortedListView.h"
-#include "common/AtomicFile.h"
-#include "common/Prompts.h"
+#include "core/base/AtomicFile.h"
+#include "core/base/Prompts.h"
+#include "gui/window/SifterlyForm.h"
+#include "gui/window/SortedListView.h"
 
 using namespace sifterly;
 using namespace sifterly::bench;

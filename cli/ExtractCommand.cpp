@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "Commands.h"
-#include "app/LinkList.h"
-#include "app/LinkListFile.h"
-#include "common/Exception.h"
-#include "common/Files.h"
-#include "common/LineList.h"
-#include "extract/HTMLImport.h"
+#include "core/base/Exception.h"
+#include "core/base/Files.h"
+#include "core/base/LineList.h"
+#include "core/extract/HTMLImport.h"
+#include "core/list/LinkList.h"
+#include "core/list/LinkListFile.h"
 
 namespace sifterly::cli {
 

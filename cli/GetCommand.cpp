@@ -13,10 +13,10 @@
 #include <string>
 
 #include "Commands.h"
-#include "common/AtomicFile.h"
-#include "common/FileSink.h"
-#include "web/ESocketException.h"
-#include "web/HttpCli.h"
+#include "core/base/AtomicFile.h"
+#include "core/base/FileSink.h"
+#include "net/ESocketException.h"
+#include "net/HttpCli.h"
 
 namespace sifterly::cli {
 

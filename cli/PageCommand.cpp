@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Commands.h"
-#include "app/HtmlPage.h"
-#include "app/LinkListFile.h"
-#include "common/Exception.h"
+#include "core/base/Exception.h"
+#include "core/list/HtmlPage.h"
+#include "core/list/LinkListFile.h"
 
 namespace sifterly::cli {
 

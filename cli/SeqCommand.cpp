@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Commands.h"
-#include "app/Sequence.h"
+#include "core/list/Sequence.h"
 
 namespace sifterly::cli {
 

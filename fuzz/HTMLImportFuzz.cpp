@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/LineList.h"
-#include "extract/HTMLImport.h"
-#include "extract/ScanTranscript.h"
+#include "core/base/LineList.h"
+#include "core/extract/HTMLImport.h"
+#include "core/extract/ScanTranscript.h"
 
 using namespace sifterly;
 

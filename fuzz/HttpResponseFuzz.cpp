@@ -19,9 +19,9 @@
 #include <string>
 #include <thread>
 
-#include "common/ByteSink.h"
-#include "web/HostLookup.h"
-#include "web/HttpCli.h"
+#include "core/base/ByteSink.h"
+#include "net/HostLookup.h"
+#include "net/HttpCli.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/LinkListFile.h"
+#include "core/list/LinkListFile.h"
 
 using namespace sifterly;
 
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AddLinkListText(list, text);
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const LinkRecord& row = list.Row(i);
-    std::string url = std::string(row.Host()) + std::string(row.Dir()) + std::string(row.FileName());
+    std::string url =
+        std::string(row.Host()) + std::string(row.Dir()) + std::string(row.FileName());
     // A row is what its cells say, holds no line break (a saved list would
     // split it) and is found by its URL.
     if (url != row.URL() || url.find_first_of(std::string_view("\r\n\0", 3)) != url.npos ||

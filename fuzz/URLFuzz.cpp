@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/Global.h"
-#include "extract/AttributeValue.h"
+#include "core/extract/AttributeValue.h"
+#include "core/url/UrlParts.h"
 
 using namespace sifterly;
 

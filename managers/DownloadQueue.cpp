@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cerrno>
 
-#include "common/FileSink.h"
-#include "common/Files.h"
+#include "core/base/FileSink.h"
+#include "core/base/Files.h"
 #include "managers/JobNames.h"
-#include "web/HttpCli.h"
+#include "net/HttpCli.h"
 
 namespace sifterly::managers {
 

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "common/AtomicFile.h"
-#include "common/LineList.h"
-#include "common/Text.h"
+#include "core/base/AtomicFile.h"
+#include "core/base/LineList.h"
+#include "core/base/Text.h"
 #include "managers/ManagerFiles.h"
 #include "managers/Registration.h"
 

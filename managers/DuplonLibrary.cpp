@@ -8,15 +8,15 @@
 
 #include <atomic>
 
-#include "common/FileLock.h"
-#include "common/Files.h"
-#include "handoff/IDuplon.h"
+#include "core/base/FileLock.h"
+#include "core/base/Files.h"
+#include "core/handoff/IDuplon.h"
+#include "core/platform/ComServer.h"
+#include "core/platform/Process.h"
 #include "managers/DuplonJob.h"
 #include "managers/JobLog.h"
 #include "managers/ManagerFiles.h"
 #include "managers/Registration.h"
-#include "platform/ComServer.h"
-#include "platform/Process.h"
 
 using namespace sifterly;
 using namespace sifterly::managers;

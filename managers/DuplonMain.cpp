@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "common/FileLock.h"
-#include "common/Files.h"
+#include "core/base/FileLock.h"
+#include "core/base/Files.h"
+#include "core/platform/Process.h"
+#include "core/platform/SystemPaths.h"
 #include "managers/DownloadQueue.h"
 #include "managers/DuplonJob.h"
 #include "managers/JobLog.h"
@@ -22,8 +24,6 @@
 #include "managers/ManagerMain.h"
 #include "managers/ManagerService.h"
 #include "managers/Registration.h"
-#include "platform/Process.h"
-#include "platform/SystemPaths.h"
 
 using namespace sifterly;
 using namespace sifterly::managers;

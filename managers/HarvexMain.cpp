@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/Files.h"
+#include "core/base/Files.h"
+#include "core/platform/DdeClient.h"
+#include "core/platform/Process.h"
+#include "core/platform/SystemPaths.h"
 #include "managers/DownloadQueue.h"
 #include "managers/HarvexItem.h"
 #include "managers/JobLog.h"
@@ -16,9 +19,6 @@
 #include "managers/ManagerMain.h"
 #include "managers/ManagerService.h"
 #include "managers/Registration.h"
-#include "platform/DdeClient.h"
-#include "platform/Process.h"
-#include "platform/SystemPaths.h"
 
 using namespace sifterly;
 using namespace sifterly::managers;

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "common/Files.h"
+#include "core/base/Files.h"
 #include "managers/ManagerFiles.h"
 
 namespace sifterly::managers {

@@ -1,8 +1,8 @@
 #include "managers/JobNames.h"
 
-#include "common/Files.h"
-#include "common/Global.h"
-#include "common/Text.h"
+#include "core/base/Files.h"
+#include "core/base/Text.h"
+#include "core/url/UrlParts.h"
 
 namespace sifterly::managers {
 

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <fstream>
 
-#include "common/Files.h"
-#include "common/LineList.h"
-#include "common/Text.h"
-#include "platform/SystemPaths.h"
+#include "core/base/Files.h"
+#include "core/base/LineList.h"
+#include "core/base/Text.h"
+#include "core/platform/SystemPaths.h"
 
 namespace sifterly::managers {
 

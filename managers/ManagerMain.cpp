@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/Exception.h"
+#include "core/base/Exception.h"
 #include "managers/ManagerFiles.h"
 #include "managers/Registration.h"
 

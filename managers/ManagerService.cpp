@@ -8,7 +8,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 
-#include "common/Text.h"
+#include "core/base/Text.h"
 #include "managers/Registration.h"
 
 namespace sifterly::managers {

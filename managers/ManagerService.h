@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/DdeServer.h"
+#include "core/platform/DdeServer.h"
 
 class QSocketNotifier;
 

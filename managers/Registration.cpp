@@ -5,16 +5,16 @@
 #include <optional>
 #include <thread>
 
-#include "common/DownloadManagers.h"
-#include "common/Exception.h"
-#include "common/Files.h"
-#include "handoff/IDuplon.h"
+#include "core/base/Exception.h"
+#include "core/base/Files.h"
+#include "core/handoff/DownloadManagers.h"
+#include "core/handoff/IDuplon.h"
+#include "core/platform/Com.h"
+#include "core/platform/DdeClient.h"
+#include "core/platform/Profile.h"
+#include "core/platform/Registry.h"
 #include "managers/JobNames.h"
 #include "managers/ManagerFiles.h"
-#include "platform/Com.h"
-#include "platform/DdeClient.h"
-#include "platform/Profile.h"
-#include "platform/Registry.h"
 
 namespace sifterly::managers {
 

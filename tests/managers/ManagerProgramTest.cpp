@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "core/platform/DdeClient.h"
 #include "managers/DuplonJob.h"
-#include "platform/DdeClient.h"
 #include "support/ManagerSandbox.h"
 #include "support/PythonHttpServer.h"
 #include "support/ScriptedServer.h"

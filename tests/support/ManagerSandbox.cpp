@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/DdeClient.h"
+#include "core/platform/DdeClient.h"
 
 namespace sifterly::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Prompts.h"
+#include "core/base/Prompts.h"
 
 namespace sifterly::test {
 

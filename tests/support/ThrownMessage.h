@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "common/Exception.h"
+#include "core/base/Exception.h"
 
 namespace sifterly::test {
 

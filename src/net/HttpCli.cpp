@@ -1,0 +1,550 @@
+#include "net/HttpCli.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <cstring>
+
+#include "core/base/Base64.h"
+#include "core/base/Text.h"
+#include "net/EventGuard.h"
+
+namespace sifterly {
+
+namespace {
+
+// The text at pos (0-based), at most n bytes; empty past the end.
+std::string mid(const std::string& s, std::size_t pos, std::size_t n = std::string::npos) {
+  return pos < s.size() ? s.substr(pos, n) : std::string();
+}
+
+// A decimal number, optionally signed, and nothing else; raises otherwise,
+// so that the header line that carried it is dropped.
+std::int64_t decimal(const std::string& text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size()) throw Exception("'" + text + "' is not a valid integer value");
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10)
+      throw Exception("'" + text + "' is not a valid integer value");
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string errorText(int code) {
+  return WSocketErrorDesc(code) + " (Error #" + std::to_string(code) + ")";
+}
+
+// "Sun, 06 Nov 1994 08:49:37", the date form of the If-Modified-Since line.
+std::string httpDate(std::time_t t) {
+  static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm tm{};
+  ::gmtime_r(&t, &tm);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d", days[tm.tm_wday % 7],
+                tm.tm_mday, months[tm.tm_mon % 12], tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
+                tm.tm_sec);
+  return text;
+}
+
+}  // namespace
+
+TURLParts ParseURL(const std::string& URL) {
+  TURLParts p;
+  std::string rest;
+  std::size_t sep = URL.find("://");
+  if (sep != std::string::npos) {
+    p.Proto = URL.substr(0, sep);
+    rest = URL.substr(sep + 3);
+  } else if (lowerAscii(URL.substr(0, 7)) == "mailto:") {
+    p.Proto = "mailto";
+    rest = URL.substr(URL.find(':') + 1);
+  } else {
+    rest = URL;
+  }
+  std::size_t slash = rest.find('/');
+  std::string authority = rest.substr(0, slash);
+  if (slash != std::string::npos) p.Path = rest.substr(slash);
+
+  std::size_t colon = authority.rfind(':');
+  std::size_t at = authority.rfind('@');
+  if (colon == std::string::npos && at == std::string::npos) {
+    p.Host = authority;
+  } else if (colon != std::string::npos && (at == std::string::npos || colon > at)) {
+    p.Port = authority.substr(colon + 1);
+    std::size_t start = at == std::string::npos ? 0 : at + 1;
+    p.Host = authority.substr(start, colon - start);
+  } else {
+    p.Host = authority.substr(at + 1);
+  }
+  if (at != std::string::npos) {
+    std::string info = authority.substr(0, at);
+    std::size_t c = info.find(':');
+    if (c == std::string::npos) {
+      p.User = info;
+    } else {
+      p.User = info.substr(0, c);
+      p.Pass = info.substr(c + 1);
+    }
+  }
+  return p;
+}
+
+THttpCli::THttpCli() {
+  socket_.OnDnsLookupDone = [this](TCustomWSocket*, std::uint16_t e) { SocketDnsLookupDone(e); };
+  socket_.OnSessionConnected = [this](TCustomWSocket*, std::uint16_t e) {
+    SocketSessionConnected(e);
+  };
+  socket_.OnDataAvailable = [this](TCustomWSocket*, std::uint16_t) { SocketDataAvailable(); };
+  // A GET has no body to send after its header.
+  socket_.OnDataSent = [](TCustomWSocket*, std::uint16_t) {};
+  socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
+}
+
+THttpCli::~THttpCli() {
+  socket_.OnSessionClosed = nullptr;
+  socket_.OnDnsLookupDone = nullptr;
+}
+
+// ---- starting and waiting -------------------------------------------------
+
+void THttpCli::Get() {
+  // Without an application object there is no event loop to wait in: the
+  // request could never advance.
+  if (!QCoreApplication::instance()) throw Exception("THttpCli::Get needs a QCoreApplication");
+  try {
+    StartRequest(httpGET);
+  } catch (const EHttpException& e) {
+    if (e.ErrorCode == 1) throw;  // busy: the running request stays untouched
+    EndQuietly();
+    throw;
+  } catch (...) {
+    EndQuietly();
+    throw;
+  }
+  while (state_ != httpReady) {
+    // Blocks until something arrives: a socket notification, a posted call,
+    // a user action. Nothing spins.
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (std::exception_ptr e = takePendingException()) {
+      EndQuietly();
+      std::rethrow_exception(e);
+    }
+  }
+  if (statusCode_ >= 400)
+    throw EHttpException(reasonPhrase_, static_cast<std::uint16_t>(statusCode_));
+}
+
+void THttpCli::StartRequest(THttpRequest rq) {
+  if (state_ != httpReady) throw EHttpException("HTTP component is busy", 1);
+  ++requestSerial_;
+  requestType_ = rq;
+  requestDoneError_ = 0;
+  socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
+  socket_.MultiThreaded = MultiThreaded;
+  ended_ = false;
+  transferFailed_ = false;
+  locationSeen_ = false;
+  held_ = 0;
+  ChangeState(httpConnecting);
+  statusCode_ = 0;
+  rcvdCount_ = 0;
+  sentCount_ = 0;
+  headerLineCount_ = 0;
+  bodyDataCount_ = 0;
+
+  TURLParts url = ParseURL(URL);
+  targetHost_ = url.Host;
+  targetScheme_ = url.Proto.empty() ? "http" : url.Proto;
+  targetAuthority_ = url.Port.empty() ? url.Host : url.Host + ":" + url.Port;
+  if (!url.User.empty() || !url.Pass.empty()) {
+    Username = url.User;
+    Password = url.Pass;
+  }
+  std::string port;
+  if (Proxy.empty()) {
+    path_ = url.Path;
+    hostName_ = url.Host;
+    port = url.Port.empty() ? "80" : url.Port;
+  } else {
+    path_ = url.Proto.empty() ? "http://" + URL : URL;
+    TURLParts proxy = ParseURL(Proxy);
+    hostName_ = proxy.Host;
+    port = proxy.Port.empty() ? ProxyPort : proxy.Port;
+  }
+  // push_back rather than assigning "/": GCC 12 at -O3 warns falsely about
+  // the assignment (-Wrestrict).
+  if (path_.empty()) path_.push_back('/');
+  port_ = port;
+  StartConnection();
+}
+
+// Ends a request that an exception interrupted, without events, so that the
+// client can be used again.
+void THttpCli::EndQuietly() {
+  ++requestSerial_;  // drops whatever this request had posted
+  socket_.OnSessionClosed = nullptr;
+  socket_.OnDnsLookupDone = nullptr;
+  try {
+    socket_.CancelDnsLookup();
+    socket_.Close();
+  } catch (...) {
+  }
+  socket_.OnDnsLookupDone = [this](TCustomWSocket*, std::uint16_t e) { SocketDnsLookupDone(e); };
+  socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
+  connected_ = false;
+  ended_ = true;
+  if (state_ != httpReady) ChangeState(httpReady);
+}
+
+void THttpCli::ChangeState(THttpState newState) {
+  state_ = newState;
+  if (OnStateChange) OnStateChange(this);
+  if (newState == httpReady) {
+    THttpRequest rq = requestType_;
+    std::uint16_t error = requestDoneError_;
+    // Not tied to this request: a caller that starts the next request at
+    // once still hears that this one is done.
+    postToSelf(&window_, [this, rq, error] {
+      if (OnRequestDone) OnRequestDone(this, rq, error);
+    });
+  }
+}
+
+void THttpCli::Post(std::function<void()> work) {
+  std::uint64_t serial = requestSerial_;
+  postToSelf(&window_, [this, serial, work = std::move(work)] {
+    if (serial == requestSerial_) work();
+  });
+}
+
+void THttpCli::StartConnection() {
+  ChangeState(httpDnsLookup);
+  held_ = 0;
+  socket_.DnsLookup(hostName_);
+}
+
+void THttpCli::CloseConnection() {
+  socket_.Close();
+}
+
+void THttpCli::Abort() {
+  if (state_ == httpReady) return;  // nothing runs that could be aborted
+  THttpState old = state_;
+  ChangeState(httpAborting);
+  if (old == httpDnsLookup) socket_.CancelDnsLookup();
+  statusCode_ = 404;
+  reasonPhrase_ = "Connection aborted on request";
+  requestDoneError_ = 3;
+  // Without a connection (a lookup, or between the two connections of a
+  // redirect) there is no close to wait for.
+  if (old == httpDnsLookup || socket_.State() == wsClosed)
+    EndOfRequest();
+  else
+    CloseConnection();
+}
+
+// ---- socket events ----------------------------------------------------------
+
+void THttpCli::SocketDnsLookupDone(std::uint16_t Error) {
+  if (Error != 0) {
+    if (state_ == httpAborting) return;
+    statusCode_ = 404;
+    reasonPhrase_ = "can't resolve hostname to IP address";
+    EndOfRequest();
+    return;
+  }
+  ChangeState(httpConnecting);
+  socket_.SetAddr(socket_.DnsResult());
+  socket_.SetPort(port_);
+  socket_.SetProto("tcp");
+  try {
+    socket_.Connect();
+  } catch (...) {
+    int code = socket_.LastError();
+    requestDoneError_ = static_cast<std::uint16_t>(code);
+    statusCode_ = 404;
+    reasonPhrase_ = "can't connect: " + errorText(code);
+    socket_.Close();
+    EndOfRequest();
+  }
+}
+
+void THttpCli::SocketSessionConnected(std::uint16_t Error) {
+  if (Error != 0) {
+    statusCode_ = 404;
+    reasonPhrase_ = errorText(Error);
+    EndOfRequest();
+    return;
+  }
+  connected_ = true;
+  held_ = 0;
+  ChangeState(httpWaitingHeader);
+  try {
+    SendRequest("GET", "1.0");
+  } catch (const std::exception& e) {
+    // The request never went out: a failure, not an empty success.
+    Fail(e.what());
+  } catch (...) {
+    Fail("the request could not be sent");
+  }
+}
+
+void THttpCli::SendCommand(const std::string& Cmd) {
+  std::string line = Cmd;
+  if (OnCommand) OnCommand(this, line);
+  request_ += line;
+  request_ += "\r\n";
+}
+
+void THttpCli::SendRequest(const std::string& method, const std::string& version) {
+  request_.clear();
+  TriggerHeaderBegin();
+  SendCommand(method + " " + path_ + " HTTP/" + version);
+  SendCommand("Host: " + targetHost_);
+  if (!Accept.empty()) SendCommand("Accept: " + Accept);
+  if (!Sender.empty()) SendCommand("From: " + Sender);
+  if (!Connection.empty()) SendCommand("Connection: " + Connection);
+  if (!Agent.empty()) SendCommand("User-Agent: " + Agent);
+  if (!Reference.empty()) SendCommand("Referer: " + Reference);
+  if (NoCache) SendCommand("Pragma: no-cache");
+  if (ModifiedSince != 0) SendCommand("If-Modified-Since: " + httpDate(ModifiedSince) + " GMT");
+  if (!Username.empty())
+    SendCommand("Authorization: Basic " + EncodeBase64(Username + ":" + Password));
+  if (!Cookie.empty()) SendCommand("Cookie: " + Cookie);
+  TriggerHeaderEnd();
+  SendCommand("");
+  std::string out;
+  out.swap(request_);
+  socket_.Send(out.data(), static_cast<int>(out.size()));
+  sentCount_ += static_cast<std::int64_t>(out.size());
+}
+
+void THttpCli::SocketDataAvailable() {
+  if (held_ >= kBufferSize - 1) {
+    // A header line that fills the whole buffer without ending: nothing more
+    // can be read into it, so the request ends here instead of waiting.
+    held_ = 0;
+    if (state_ == httpWaitingHeader) {
+      Fail("Response header line too long (" + std::to_string(kBufferSize - 1) + " bytes or more)");
+      return;
+    }
+  }
+  int n = socket_.Receive(buffer_ + held_, kBufferSize - 1 - held_);
+  if (n <= 0) return;
+  held_ += n;
+  if (state_ == httpReady) {
+    held_ = 0;
+    return;
+  }
+  if (state_ == httpWaitingBody) {
+    int len = held_;
+    held_ = 0;
+    BodyData(buffer_, len);
+    return;
+  }
+  while (held_ > 0) {
+    char* lf = static_cast<char*>(std::memchr(buffer_, '\n', static_cast<std::size_t>(held_)));
+    if (!lf) break;
+    int end = static_cast<int>(lf - buffer_);
+    int len = end > 0 && buffer_[end - 1] == '\r' ? end - 1 : end;
+    std::string line(buffer_, static_cast<std::size_t>(len));
+    held_ -= end + 1;
+    std::memmove(buffer_, lf + 1, static_cast<std::size_t>(held_));
+    if (state_ == httpWaitingHeader) {
+      try {
+        HeaderLine(line);
+      } catch (...) {
+        // A line that cannot be read (a status code or length that is no
+        // number, a failing handler) is lost; the request goes on.
+      }
+    }
+    if (state_ == httpWaitingBody) {
+      // The header has ended: what follows it in the buffer is the body.
+      if (held_ > 0) {
+        int rest = held_;
+        held_ = 0;
+        BodyData(buffer_, rest);
+      }
+      return;
+    }
+  }
+  if (held_ >= kBufferSize - 1 && state_ == httpWaitingHeader) {
+    held_ = 0;
+    Fail("Response header line too long (" + std::to_string(kBufferSize - 1) + " bytes or more)");
+  } else if (held_ >= kBufferSize - 1) {
+    held_ = 0;  // nobody reads lines in this state; make room
+  }
+}
+
+void THttpCli::HeaderLine(const std::string& line) {
+  if (headerLineCount_ == 0) TriggerHeaderBegin();
+  ++headerLineCount_;
+  if (line.empty()) {
+    HeaderEnd();
+    return;
+  }
+  rcvdHeader_.push_back(line);
+  if (line.compare(0, 8, "HTTP/1.0") == 0 || line.compare(0, 8, "HTTP/1.1") == 0) {
+    statusCode_ = static_cast<int>(decimal(mid(line, 9, 3)));
+    reasonPhrase_ = mid(line, 13);
+  } else if (std::size_t colon = line.find(':'); colon != std::string::npos) {
+    std::string name = lowerAscii(line.substr(0, colon));
+    // The value starts after the colon and the blanks that follow it, and
+    // ends before trailing blanks.
+    std::size_t start = colon + 1;
+    while (start < line.size() && isBlank(line[start]))
+      ++start;
+    std::size_t stop = line.size();
+    while (stop > start && isBlank(line[stop - 1]))
+      --stop;
+    std::string value = line.substr(start, stop - start);
+    if (name == "location")
+      TakeLocation(value);
+    else if (name == "content-length")
+      contentLength_ = decimal(value);
+    else if (name == "content-type")
+      contentType_ = value;
+  }
+  if (OnHeaderData) OnHeaderData(this);
+  if (statusCode_ >= 400) CloseConnection();
+}
+
+void THttpCli::TakeLocation(const std::string& value) {
+  if (value.empty()) return;  // names no target
+  locationSeen_ = true;
+  if (Proxy.empty()) {
+    if (value[0] == '/') {
+      path_ = value;
+      return;
+    }
+    TURLParts p = ParseURL(value);
+    path_ = p.Path.empty() ? "/" : p.Path;
+    hostName_ = p.Host;
+    targetHost_ = p.Host;
+    port_ = p.Port.empty() ? "80" : p.Port;
+    return;
+  }
+  // Through a proxy the request line always carries a full URL: a path keeps
+  // the current scheme and host, an absolute location becomes the new target.
+  if (value[0] == '/') {
+    path_ = targetScheme_ + "://" + targetAuthority_ + value;
+    return;
+  }
+  TURLParts p = ParseURL(value);
+  targetScheme_ = p.Proto.empty() ? "http" : p.Proto;
+  targetAuthority_ = p.Port.empty() ? p.Host : p.Host + ":" + p.Port;
+  targetHost_ = p.Host;
+  path_ = targetScheme_ + "://" + targetAuthority_ + (p.Path.empty() ? "/" : p.Path);
+}
+
+void THttpCli::HeaderEnd() {
+  if (locationSeen_) {
+    socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t) { RedirectSessionClosed(); };
+    CloseConnection();
+    return;
+  }
+  ChangeState(httpWaitingBody);
+  TriggerHeaderEnd();
+}
+
+void THttpCli::BodyData(const char* data, int len) {
+  ++bodyDataCount_;
+  rcvdCount_ += len;
+  std::exception_ptr handlerError;
+  try {
+    if (bodyDataCount_ == 1) TriggerDocBegin();
+    TriggerDocData(data, len);
+  } catch (...) {
+    handlerError = std::current_exception();
+  }
+  // The piece is written even when a handler failed, so the file never has
+  // a hole; a failed write ends the request, since the file is then wrong.
+  if (RcvdStream) {
+    try {
+      RcvdStream->write(data, static_cast<std::size_t>(len));
+    } catch (const std::exception& e) {
+      Fail(e.what());
+      return;
+    }
+  }
+  if (handlerError) std::rethrow_exception(handlerError);
+}
+
+void THttpCli::SocketSessionClosed(std::uint16_t Error) {
+  // A connection that broke (reset by the peer) ends the request as a
+  // failure: the body is incomplete.
+  if (Error != 0 && !ended_ && state_ != httpAborting && statusCode_ < 400) {
+    statusCode_ = 404;
+    reasonPhrase_ = errorText(Error);
+    transferFailed_ = true;
+  }
+  EndOfRequest();
+}
+
+void THttpCli::RedirectSessionClosed() {
+  connected_ = false;
+  locationSeen_ = false;
+  socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
+  Post([this] {
+    if (state_ != httpAborting && state_ != httpReady) StartConnection();
+  });
+}
+
+// The client's own failure while a connection is open: 404 and the reason,
+// then the connection is closed, which ends the request.
+void THttpCli::Fail(const std::string& reason) {
+  statusCode_ = 404;
+  reasonPhrase_ = reason;
+  transferFailed_ = true;
+  if (socket_.State() != wsClosed) CloseConnection();
+  EndOfRequest();
+}
+
+void THttpCli::EndOfRequest() {
+  if (ended_) return;
+  ended_ = true;
+  connected_ = false;
+  // Posted first, so that a failing OnDocEnd handler cannot keep the client
+  // busy; the posted call runs after this notification in any case.
+  Post([this] { ChangeState(httpReady); });
+  if (bodyDataCount_ > 0 && !transferFailed_) TriggerDocEnd();
+}
+
+// ---- events -----------------------------------------------------------------
+
+void THttpCli::TriggerHeaderBegin() {
+  if (OnHeaderBegin) OnHeaderBegin(this);
+}
+void THttpCli::TriggerHeaderEnd() {
+  if (OnHeaderEnd) OnHeaderEnd(this);
+}
+void THttpCli::TriggerDocBegin() {
+  if (OnDocBegin) OnDocBegin(this);
+}
+void THttpCli::TriggerDocData(const char* Buffer, int Len) {
+  if (OnDocData) OnDocData(this, Buffer, Len);
+}
+void THttpCli::TriggerDocEnd() {
+  if (OnDocEnd) OnDocEnd(this);
+}
+void THttpCli::TriggerSendBegin() {
+  if (OnSendBegin) OnSendBegin(this);
+}
+void THttpCli::TriggerSendData() {
+  if (OnSendData) OnSendData(this);
+}
+void THttpCli::TriggerSendEnd() {
+  if (OnSendEnd) OnSendEnd(this);
+}
+
+}  // namespace sifterly

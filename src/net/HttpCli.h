@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/base/ByteSink.h"
+#include "net/EHttpException.h"
+#include "net/WSocket.h"
+
+namespace sifterly {
+
+enum THttpState {
+  httpReady = 0,
+  httpConnecting = 1,
+  httpDnsLookup = 2,
+  httpWaitingHeader = 3,
+  httpWaitingBody = 4,
+  httpAborting = 5,
+};
+
+enum THttpRequest { httpNone = 0, httpGET = 1, httpPOST = 2, httpHEAD = 3 };
+
+// The parts of a URL as the client reads them; each is empty unless found.
+// The path keeps query and fragment and is not unescaped.
+struct TURLParts {
+  std::string Proto, User, Pass, Host, Port, Path;
+};
+TURLParts ParseURL(const std::string& URL);
+
+// An HTTP/1.0 client that runs one request at a time over its own TWSocket,
+// driven by the Qt event loop of its thread: name lookup, connection, sending
+// and receiving advance through socket notifications and calls it posts to
+// itself. Get() waits for the request by processing events, so the user
+// interface stays alive and Abort() can end the request at any moment. Every
+// failure becomes a status code of 400 or more (404 for the client's own)
+// with a reason text, which Get() raises as EHttpException. The body goes
+// piece by piece to RcvdStream; it is never held whole.
+class THttpCli {
+ public:
+  using TNotifyEvent = std::function<void(THttpCli* Sender)>;
+  // The handler may change the line before it is sent.
+  using TCommandEvent = std::function<void(THttpCli* Sender, std::string& Line)>;
+  using TDocDataEvent = std::function<void(THttpCli* Sender, const char* Buffer, int Len)>;
+  using THttpRequestDone =
+      std::function<void(THttpCli* Sender, THttpRequest RqType, std::uint16_t Error)>;
+
+  THttpCli();
+  virtual ~THttpCli();
+  THttpCli(const THttpCli&) = delete;
+  THttpCli& operator=(const THttpCli&) = delete;
+
+  // Set before a request.
+  std::string URL;
+  std::string Proxy;  // host, or host:port; empty for a direct connection
+  std::string ProxyPort = "80";
+  std::string Accept = "*/*";
+  std::string Connection = "Close";
+  std::string Username, Password;  // replaced by user information in URL
+  std::string Sender;              // the From line
+  std::string Agent;               // the User-Agent line
+  std::string Reference;           // the Referer line
+  bool NoCache = false;
+  std::time_t ModifiedSince = 0;  // no If-Modified-Since line when 0
+  std::string Cookie;
+  std::string ContentTypePost = "application/x-www-form-urlencoded";
+  bool MultiThreaded = false;
+  ByteSink* RcvdStream = nullptr;  // not owned
+
+  // Read during or after a request.
+  int StatusCode() const { return statusCode_; }
+  const std::string& ReasonPhrase() const { return reasonPhrase_; }
+  std::int64_t ContentLength() const { return contentLength_; }
+  const std::string& ContentType() const { return contentType_; }
+  std::int64_t RcvdCount() const { return rcvdCount_; }
+  THttpState State() const { return state_; }
+  // Every response header line received, status lines included; never cleared.
+  const std::vector<std::string>& RcvdHeader() const { return rcvdHeader_; }
+  TWSocket& CtrlSocket() { return socket_; }
+
+  TNotifyEvent OnStateChange;
+  TNotifyEvent OnHeaderBegin;
+  TCommandEvent OnCommand;
+  TNotifyEvent OnHeaderEnd;
+  TNotifyEvent OnHeaderData;
+  TNotifyEvent OnDocBegin;
+  TDocDataEvent OnDocData;
+  TNotifyEvent OnDocEnd;
+  THttpRequestDone OnRequestDone;
+  TNotifyEvent OnSendBegin, OnSendData, OnSendEnd;  // request bodies only; never for GET
+
+  // Performs a GET of URL and returns once the request has ended. Raises
+  // EHttpException (ReasonPhrase, StatusCode) when it ended with a status of
+  // 400 or more, and "HTTP component is busy" (code 1) while a request runs.
+  void Get();
+  // Ends the running request as a failure: 404 "Connection aborted on request".
+  void Abort();
+
+ protected:
+  virtual void SendCommand(const std::string& Cmd);
+  virtual void StartConnection();
+  virtual void CloseConnection();
+  virtual void TriggerHeaderBegin();
+  virtual void TriggerHeaderEnd();
+  virtual void TriggerDocBegin();
+  virtual void TriggerDocData(const char* Buffer, int Len);
+  virtual void TriggerDocEnd();
+  virtual void TriggerSendBegin();
+  virtual void TriggerSendData();
+  virtual void TriggerSendEnd();
+
+ private:
+  // Every read leaves room for a zero byte after what is held, so a header
+  // line of 8191 bytes or more can never be held whole.
+  static constexpr int kBufferSize = 8192;
+
+  void StartRequest(THttpRequest rq);
+  void EndQuietly();
+  void ChangeState(THttpState newState);
+  void SendRequest(const std::string& method, const std::string& version);
+  void Post(std::function<void()> work);
+  void EndOfRequest();
+  void Fail(const std::string& reason);
+
+  void SocketDnsLookupDone(std::uint16_t Error);
+  void SocketSessionConnected(std::uint16_t Error);
+  void SocketDataAvailable();
+  void SocketSessionClosed(std::uint16_t Error);
+  void RedirectSessionClosed();
+  void HeaderLine(const std::string& line);
+  void HeaderEnd();
+  void TakeLocation(const std::string& value);
+  void BodyData(const char* data, int len);
+
+  TWSocket socket_;
+  QObject window_;  // the target of calls posted to oneself
+
+  THttpState state_ = httpReady;
+  THttpRequest requestType_ = httpNone;
+  std::uint16_t requestDoneError_ = 0;
+  std::uint64_t requestSerial_ = 0;  // posted calls of an earlier request are dropped
+  int statusCode_ = 0;
+  std::string reasonPhrase_;
+  std::int64_t contentLength_ = 0;
+  std::string contentType_;
+  std::int64_t rcvdCount_ = 0;
+  std::int64_t sentCount_ = 0;
+  std::vector<std::string> rcvdHeader_;
+
+  std::string path_;             // what the request line carries
+  std::string targetHost_;       // the Host line
+  std::string targetScheme_;     // the target's scheme and host[:port], for
+  std::string targetAuthority_;  // relative redirects through a proxy
+  std::string hostName_;         // where to connect
+  std::string port_;
+  int headerLineCount_ = 0;
+  int bodyDataCount_ = 0;
+  bool locationSeen_ = false;
+  bool connected_ = false;
+  bool ended_ = false;           // the end of this request has been handled
+  bool transferFailed_ = false;  // ended by a broken transfer: no OnDocEnd
+  char buffer_[kBufferSize];
+  int held_ = 0;
+  std::string request_;
+};
+
+}  // namespace sifterly
