@@ -15,10 +15,7 @@ namespace {
 
 // Hands harvex one job the way any sender does; its answer.
 std::optional<std::string> sendJob(const std::string& item) {
-  DdeClient client;
-  auto conversation = client.connect("Harvex", "WWW_OpenURL");
-  if (!conversation) return std::nullopt;
-  return conversation->request(item, CF_TEXT, 10000);
+  return ManagerSandbox::sendHarvexJob(item);
 }
 
 std::vector<std::string> filesIn(const std::string& folder) {

@@ -94,7 +94,15 @@ std::string runtimeDir() {
   std::string xdg = absoluteEnv("XDG_RUNTIME_DIR");
   if (!xdg.empty() && isPrivateDir(xdg)) return xdg;
   std::string fallback = tempBase() + "/sifterly-" + std::to_string(::geteuid());
-  return ensurePrivateDir(fallback) ? fallback : std::string();
+  if (ensurePrivateDir(fallback)) return fallback;
+  // Somebody else took that name in the shared folder (ensurePrivateDir
+  // never uses a folder that is not ours): a folder in the user's own cache
+  // folder, where nobody else can make one first.
+  std::string cache = absoluteEnv("XDG_CACHE_HOME");
+  if (cache.empty()) cache = homeDir() + "/.cache";
+  if (!directoryExists(cache)) forceDirectories(cache);
+  std::string own = cache + "/sifterly-runtime";
+  return ensurePrivateDir(own) ? own : std::string();
 }
 
 std::string tempDirectory() {
