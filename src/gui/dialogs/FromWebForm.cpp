@@ -180,6 +180,7 @@ void TFromWebForm::FormActivate() {
       sink.check();
       file_->close();
       FResultFile = name;
+      FResultURL = HttpCli1.FinalURL();
       QApplication::beep();
       SetStatus("Done. Received " + toDecimal(file_->size()) + " bytes");
       bOk->setEnabled(true);
@@ -253,7 +254,7 @@ TFromWebForm* CurrentFromWebForm() {
   return FromWebForm.data();
 }
 
-std::string DownloadFromWeb(const std::string& URL) {
+std::string DownloadFromWeb(const std::string& URL, std::string* pageURL) {
   // One download at a time: a call made while one runs (from inside its
   // event loop) would write the same file.
   static bool running = false;
@@ -269,6 +270,7 @@ std::string DownloadFromWeb(const std::string& URL) {
   form->URLInfo->setText(toDisplay(URL));
   form->FContentLength = 0;
   form->exec();
+  if (pageURL) *pageURL = form->FResultFile.empty() ? std::string() : form->FResultURL;
   return form->FResultFile;
 }
 

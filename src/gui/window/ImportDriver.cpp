@@ -8,7 +8,7 @@
 #include "core/base/Prompts.h"
 #include "core/extract/HTMLImport.h"
 #include "core/list/LinkListFile.h"
-#include "core/url/UrlParts.h"
+#include "core/url/UrlReference.h"
 #include "gui/dialogs/FromWebForm.h"
 #include "gui/dialogs/OpenHTMLForm.h"
 #include "gui/widgets/TextConversion.h"
@@ -42,11 +42,13 @@ void ImportDriver::ImportHTML() {
       LoadDocument(FDocFile);
       RunImport();
     } else {
-      FDocFile = DownloadFromWeb(CurrentURL);
+      std::string pageURL;
+      FDocFile = DownloadFromWeb(CurrentURL, &pageURL);
       if (!FDocFile.empty()) {
-        // Relative links of a fetched page are resolved against its folder.
-        const URLParts page = SplitURL(CurrentURL);
-        importer.setBaseURL(page.Host + page.Dir);
+        // Relative links of a fetched page are resolved against its folder,
+        // where it was found after redirects; panel 1 keeps the address
+        // asked for.
+        importer.setBaseURL(PageFolder(pageURL));
         LoadDocument(FDocFile);
         RunImport();
       } else {

@@ -87,6 +87,24 @@ TEST(OpenFromWeb, HostOnlyUrlIsItsOwnBase) {
   EXPECT_EQ(server.requests().at(0).rfind("GET / HTTP/1.0\r\n", 0), 0u);
 }
 
+TEST(OpenFromWeb, BaseIsTheFolderOfTheAddressReachedAfterRedirects) {
+  WebOpenEnv env;
+  ScriptedServer server;
+  const std::string page =
+      "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<a href=\"files/f1.bin\">";
+  server.respond("HTTP/1.0 302 Found\r\nLocation: /new/page.htm\r\n\r\n");
+  server.respond(page);
+  server.respond(page);
+  const std::string host = env.site(server.port());
+  env.openURL(host + "/redir");
+  EXPECT_EQ(allURLs(env.form->List()), (std::vector<std::string>{host + "/new/files/f1.bin"}));
+  // Panel 1 keeps the address asked for.
+  EXPECT_EQ(env.panel(*env.form, 1), "Base URL: " + host + "/redir");
+  // A last segment without a dot is a page, not a folder.
+  env.openURL(host + "/docs/guide");
+  EXPECT_EQ(allURLs(env.form->List()), (std::vector<std::string>{host + "/docs/files/f1.bin"}));
+}
+
 TEST(OpenFromWeb, FailedImportOfAFetchedPageStillDeletesTheTempFile) {
   WebOpenEnv env;
   env.form->Sifterly.Labels() = {"IMG SRC", ""};
