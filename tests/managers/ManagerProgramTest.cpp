@@ -78,6 +78,7 @@ TEST(ManagerProgram, CommandLine) {
   EXPECT_EQ(sandbox.run(sandbox.harvex(), {"--help"}), 0);
   EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--nonsense"}), 2);
   EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--quit"}), 1);
+  EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--status"}), 1);  // none runs
   EXPECT_FALSE(std::filesystem::exists(sandbox.dir().file("data/harvex")));
 }
 
