@@ -88,21 +88,27 @@ TEST(OpenFromWeb, HostOnlyUrlIsItsOwnBase) {
 }
 
 TEST(OpenFromWeb, BaseIsTheFolderOfTheAddressReachedAfterRedirects) {
-  WebOpenEnv env;
-  ScriptedServer server;
   const std::string page =
       "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<a href=\"files/f1.bin\">";
-  server.respond("HTTP/1.0 302 Found\r\nLocation: /new/page.htm\r\n\r\n");
-  server.respond(page);
-  server.respond(page);
-  const std::string host = env.site(server.port());
-  env.openURL(host + "/redir");
-  EXPECT_EQ(allURLs(env.form->List()), (std::vector<std::string>{host + "/new/files/f1.bin"}));
-  // Panel 1 keeps the address asked for.
-  EXPECT_EQ(env.panel(*env.form, 1), "Base URL: " + host + "/redir");
+  struct Case {
+    const char* asked;
+    bool redirected;  // answered with a Location first
+    const char* link;
+  };
   // A last segment without a dot is a page, not a folder.
-  env.openURL(host + "/docs/guide");
-  EXPECT_EQ(allURLs(env.form->List()), (std::vector<std::string>{host + "/docs/files/f1.bin"}));
+  for (const Case& c : {Case{"/redir", true, "/new/files/f1.bin"},
+                        Case{"/docs/guide", false, "/docs/files/f1.bin"}}) {
+    SCOPED_TRACE(c.asked);
+    WebOpenEnv env;  // one Open per environment: its resolver waits for the dialog once
+    ScriptedServer server;
+    if (c.redirected) server.respond("HTTP/1.0 302 Found\r\nLocation: /new/page.htm\r\n\r\n");
+    server.respond(page);
+    const std::string host = env.site(server.port());
+    env.openURL(host + c.asked);
+    EXPECT_EQ(allURLs(env.form->List()), (std::vector<std::string>{host + c.link}));
+    // Panel 1 keeps the address asked for.
+    EXPECT_EQ(env.panel(*env.form, 1), "Base URL: " + host + c.asked);
+  }
 }
 
 TEST(OpenFromWeb, FailedImportOfAFetchedPageStillDeletesTheTempFile) {
