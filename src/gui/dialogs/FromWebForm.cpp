@@ -14,6 +14,7 @@
 #include "core/base/Text.h"
 #include "core/platform/SystemPaths.h"
 #include "core/settings/Settings.h"
+#include "core/url/SchemeHost.h"
 #include "core/url/UrlParts.h"
 #include "gui/widgets/CommandGuard.h"
 #include "gui/widgets/ScreenCenter.h"
@@ -161,8 +162,7 @@ void TFromWebForm::FormActivate() {
   started_ = true;
   downloading_ = true;
   try {
-    std::string host = SplitURL(FURL).Host;
-    if (std::size_t at = host.find("://"); at != std::string::npos) host.erase(0, at + 3);
+    const std::string host(AuthorityOf(SplitURLView(FURL).Host));
     FResultFile.clear();
     const std::string name = TempFileName(tempDirectory());
     HttpCli1.URL = FURL;
