@@ -567,9 +567,7 @@ class SharedWalk {
   // At the "<" of a tag: the scans for style elements go their own way
   // through one, from its "<".
   void forkStyleScans() {
-    if (styleScans_.empty()) return;
-    ScanCursor first = group_;
-    if (first.advance() != 1 || !first.tokenIs("STYLE")) return;
+    if (styleScans_.empty() || !group_.nextWordIs("STYLE")) return;
     for (std::size_t k : styleScans_) {
       if (!member_[k]) continue;
       member_[k] = false;

@@ -167,6 +167,21 @@ class ScanCursor {
     passed(p);
   }
 
+  // Whether the token after the current one is the word upper (upper-case
+  // ASCII), read from the bytes without moving: what advance() and tokenIs
+  // would say, short of a failing refill, which the caller rules out.
+  bool nextWordIs(std::string_view upper) const {
+    std::size_t p = pos_;
+    while (isBlankChar(text_[p]))
+      ++p;
+    for (char u : upper) {
+      char c = text_[p++];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+      if (c != u) return false;  // a zero byte ends the text and differs
+    }
+    return !isWordChar(text_[p]);
+  }
+
   // From the ">" that ends a style element's start tag: over the element's
   // text to the "<" of its end tag, which becomes the current token (or to
   // the end). The tokenizer reads that text across chunk ends, so a failing
