@@ -65,8 +65,9 @@ void expectSameScans(const std::string& text, const LineList& labels, std::size_
 
 TEST(FastScan, MatchesTheReferenceOnTheFixtures) {
   int files = 0;
-  for (const auto& f : std::filesystem::directory_iterator(SIFTERLY_TEST_DATA)) {
-    if (f.path().extension() != ".htm") continue;
+  // The sample and the real pages.
+  for (const auto& f : std::filesystem::recursive_directory_iterator(SIFTERLY_TEST_DATA)) {
+    if (f.path().extension() != ".htm" && f.path().extension() != ".html") continue;
     auto text = readWholeFile(f.path().string());
     ASSERT_TRUE(text);
     ++files;
