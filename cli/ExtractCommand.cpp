@@ -14,6 +14,7 @@
 #include "core/base/Files.h"
 #include "core/base/LineList.h"
 #include "core/extract/HTMLImport.h"
+#include "core/extract/ModernEntries.h"
 #include "core/list/LinkList.h"
 #include "core/list/LinkListFile.h"
 
@@ -22,8 +23,8 @@ namespace sifterly::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: sifterly-cli extract [--base URL] [--tags FILE] [--reference] [--rows] [--sfy LIST]\n"
-    "                            FILE\n";
+    "usage: sifterly-cli extract [--base URL] [--tags FILE] [--modern] [--reference] [--rows]\n"
+    "                            [--sfy LIST] FILE\n";
 
 const char kHelp[] =
     "\n"
@@ -42,7 +43,16 @@ const char kHelp[] =
     "  --tags FILE   the tag list: one entry per line, a tag name followed by\n"
     "                the attributes that hold URLs, e.g. 'IMG SRC'; a single\n"
     "                word names an attribute of any tag (default: the 17\n"
-    "                built-in entries, A HREF to TH BACKGROUND)\n"
+    "                built-in entries, A HREF to TH BACKGROUND). An attribute\n"
+    "                named SRCSET, IMAGESRCSET or DATA-SRCSET holds a srcset\n"
+    "                list, STYLE holds CSS (each url(...) is a URL), CONTENT in\n"
+    "                a META entry a URL only for a refresh or og:image,\n"
+    "                og:video, og:audio and twitter:image; the entry <STYLE>\n"
+    "                reads the url(...) and @import of style elements\n"
+    "  --modern      add the entries for today's pages after the tag list\n"
+    "                (each once): srcset lists, lazy images (DATA-SRC...),\n"
+    "                SOURCE, VIDEO, AUDIO, TRACK, LINK IMAGESRCSET, STYLE,\n"
+    "                <STYLE>, META CONTENT, SVG IMAGE and USE\n"
     "  --reference   scan with the plain one-pass-per-entry tokenizer instead\n"
     "                of the shared walk (same output; for comparisons)\n"
     "  --rows        print instead the rows that an import of FILE leaves in a\n"
@@ -85,6 +95,7 @@ int extractCommand(int argc, char** argv) {
   std::string base, tagsFile, file;
   std::string sfyFile;
   bool haveTags = false, haveFile = false, reference = false, rows = false, haveSfy = false;
+  bool modern = false;
   for (int i = 0; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -101,6 +112,8 @@ int extractCommand(int argc, char** argv) {
       rows = true;
     } else if (arg == "--reference") {
       reference = true;
+    } else if (arg == "--modern") {
+      modern = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       return badUsage("unknown option ", argv[i]);
     } else if (haveFile) {
@@ -119,6 +132,7 @@ int extractCommand(int argc, char** argv) {
     if (!text) return failure("Cannot open file " + tagsFile + ": " + std::strerror(errno));
     importer.setLabelsText(*text);
   }
+  if (modern) AddModernEntries(importer.Labels());
   if (file == "-") {
     std::string text;
     if (!readStandardInput(text))

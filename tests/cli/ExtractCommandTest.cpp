@@ -135,4 +135,31 @@ TEST(ExtractCommand, AFailedRowsRunWritesNothing) {
   EXPECT_EQ(r.status, 0);
 }
 
+TEST(ExtractCommand, ModernAddsTheEntriesForTodaysPages) {
+  sifterly::test::TempDir dir;
+  dir.write("page.htm",
+            "<img src=a.jpg srcset=\"a.jpg 1x, b.jpg 2x\">\n<video poster=p.jpg>"
+            "<source src=v.mp4><track src=t.vtt></video>\n<style>x{y:url(bg.png)}</style>\n"
+            "<meta http-equiv=refresh content=\"0; url=next.htm\">");
+  CliRun r = cli(dir, "extract --base http://h/d/ page.htm");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "IMG SRC\thttp://h/d/a.jpg\nMETA URL\thttp://h/d/next.htm\n");
+  r = cli(dir, "extract --modern --base http://h/d/ page.htm");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "IMG SRC\thttp://h/d/a.jpg\nMETA URL\thttp://h/d/next.htm\n"
+            "IMG SRCSET\thttp://h/d/a.jpg\nIMG SRCSET\thttp://h/d/b.jpg\n"
+            "SOURCE SRC\thttp://h/d/v.mp4\nVIDEO POSTER\thttp://h/d/p.jpg\n"
+            "TRACK SRC\thttp://h/d/t.vtt\n<STYLE>\thttp://h/d/bg.png\n"
+            "META CONTENT\thttp://h/d/next.htm\n");
+  // A tag list of its own takes the new kinds as well, and --modern adds to it.
+  dir.write("tags.txt", "IMG SRCSET\n<style>\n");
+  r = cli(dir, "extract --tags tags.txt page.htm");
+  EXPECT_EQ(r.out, "IMG SRCSET\ta.jpg\nIMG SRCSET\tb.jpg\n<style>\tbg.png\n");
+  r = cli(dir, "extract --tags tags.txt --modern page.htm");
+  EXPECT_EQ(r.out.substr(0, 49), "IMG SRCSET\ta.jpg\nIMG SRCSET\tb.jpg\n<style>\tbg.png\n");
+  EXPECT_NE(r.out.find("VIDEO POSTER\tp.jpg\n"), std::string::npos);
+  EXPECT_NE(cli(dir, "extract --help").out.find("--modern"), std::string::npos);
+}
+
 }  // namespace
