@@ -130,6 +130,7 @@ int extractCommand(int argc, char** argv) {
   if (haveTags) {
     auto text = readWholeFile(tagsFile);
     if (!text) return failure("Cannot open file " + tagsFile + ": " + std::strerror(errno));
+    noteZeroByte("extract", tagsFile, zeroByteOffset(*text));
     importer.setLabelsText(*text);
   }
   if (modern) AddModernEntries(importer.Labels());
@@ -137,9 +138,13 @@ int extractCommand(int argc, char** argv) {
     std::string text;
     if (!readStandardInput(text))
       return failure(std::string("Cannot read standard input: ") + std::strerror(errno));
+    noteZeroByte("extract", "standard input", zeroByteOffset(text));
     importer.setHTMLText(std::move(text));
-  } else if (!importer.loadHTMLFromFile(file)) {
-    return failure("Cannot open file " + file + ": " + std::strerror(errno));
+  } else {
+    std::size_t zeroAt = std::string::npos;
+    if (!importer.loadHTMLFromFile(file, &zeroAt))
+      return failure("Cannot open file " + file + ": " + std::strerror(errno));
+    noteZeroByte("extract", file, zeroAt);
   }
   importer.setBaseURL(base);
   if (reference) importer.setScanMode(THTMLImport::TScanMode::Reference);

@@ -1,12 +1,15 @@
 #include "managers/DownloadQueue.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <QMetaObject>
 #include <atomic>
 #include <cerrno>
+#include <string_view>
 
 #include "core/base/FileSink.h"
 #include "core/base/Files.h"
@@ -57,6 +60,34 @@ bool serverAnswered(const THttpCli& http) {
 
 constexpr std::size_t kFinishedKept = 50;
 
+// Removes the partial files ".download-PID-N.part" in folder whose program
+// is gone: a manager killed during a download leaves its file behind, and
+// nobody else would ever take it away.
+void removeStaleParts(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  const std::string prefix = ".download-";
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.substr(0, prefix.size()) != prefix || name.size() < prefix.size() + 8 ||
+        name.substr(name.size() - 5) != ".part")
+      continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9) continue;
+    pid_t pid = 0;
+    bool digits = true;
+    for (char c : rest.substr(0, dash)) {
+      digits = digits && c >= '0' && c <= '9';
+      pid = pid * 10 + (c - '0');
+    }
+    if (!digits || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
 std::string failureReason(int statusCode, const std::string& reason, bool fromServer) {
@@ -82,6 +113,7 @@ DownloadQueue::~DownloadQueue() {
 std::optional<std::string> DownloadQueue::preparePart(const std::string& folder) {
   static std::atomic<unsigned> serial{0};
   if (!forceDirectories(folder)) return std::nullopt;
+  removeStaleParts(folder);
   std::string part = joinPath(
       folder, ".download-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part");
   int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/Exception.h"
+#include "core/platform/Registry.h"
 #include "managers/ManagerFiles.h"
 #include "managers/Registration.h"
 
@@ -24,6 +25,17 @@ void usage(const ManagerProgram& p, FILE* out) {
                "Job log: %s\n",
                p.name.c_str(), p.summary.c_str(), p.service.c_str(), p.name.c_str(),
                jobLogPath(p.name).c_str());
+}
+
+// A store the manager cannot read is left as it is and reads as empty, so
+// the manager looks unregistered and its folders fall back to the defaults;
+// say which file it is and why, before anything else is said.
+void reportUnreadableStores(const ManagerProgram& p) {
+  for (RegistryRoot root :
+       {RegistryRoot::CurrentUser, RegistryRoot::LocalMachine, RegistryRoot::ClassesRoot})
+    if (auto problem = Registry::storeProblem(root))
+      std::fprintf(stderr, "%s: the registry cannot be read: %s\n", p.name.c_str(),
+                   problem->c_str());
 }
 
 }  // namespace
@@ -48,6 +60,7 @@ int managerMain(int argc, char** argv, const ManagerProgram& program) {
       return 2;
     }
   }
+  if (!quit) reportUnreadableStores(program);
   if (doRegister) {
     if (ifUnregistered && program.registered()) return 0;
     try {

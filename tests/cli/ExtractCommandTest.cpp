@@ -162,4 +162,36 @@ TEST(ExtractCommand, ModernAddsTheEntriesForTodaysPages) {
   EXPECT_NE(cli(dir, "extract --help").out.find("--modern"), std::string::npos);
 }
 
+// The window reads a document or a list file only up to its first zero byte,
+// and so does the tool; the tool says so on standard error.
+TEST(ExtractCommand, SaysWhereAZeroByteEndedTheText) {
+  sifterly::test::TempDir dir;
+  dir.write("page.htm", std::string("<a href=a.htm>\n\0<a href=b.htm>", 30));
+  dir.write("tags.txt", std::string("A HREF\n\0IMG SRC\n", 16));
+  dir.write("list.sfy", std::string("http://h/a\r\nhttp://h/b\0http://h/c\r\n", 35));
+  dir.write("clean.htm", "<a href=c.htm>");
+  struct Case {
+    std::string args, input, out, err;
+  } cases[] = {
+      {"extract page.htm", "", "A HREF\ta.htm\n",
+       "sifterly-cli extract: page.htm: zero byte at offset 15: the rest is ignored\n"},
+      {"extract -", std::string("<a href=s.htm>\0", 15), "A HREF\ts.htm\n",
+       "sifterly-cli extract: standard input: zero byte at offset 14: the rest is ignored\n"},
+      {"extract --tags tags.txt clean.htm", "", "A HREF\tc.htm\n",
+       "sifterly-cli extract: tags.txt: zero byte at offset 7: the rest is ignored\n"},
+      {"page list.sfy out.htm", "", "",
+       "sifterly-cli page: list.sfy: zero byte at offset 22: the rest is ignored\n"},
+      {"extract clean.htm", "", "A HREF\tc.htm\n", ""},
+  };
+  for (const Case& c : cases) {
+    CliRun r = cli(dir, c.args, c.input);
+    EXPECT_EQ(r.status, 0) << c.args;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+  const std::string page = sifterly::test::readFile(dir.file("out.htm"));
+  EXPECT_NE(page.find("http://h/b</a>"), std::string::npos);
+  EXPECT_EQ(page.find("http://h/c"), std::string::npos);
+}
+
 }  // namespace

@@ -170,7 +170,9 @@ void TFromWebForm::FormActivate() {
       HttpCli1.Proxy = settings().Proxy;
       HttpCli1.ProxyPort = settings().ProxyPort;
     }
-    file_ = std::make_unique<FileSink>(name);
+    // Made afresh: whatever was left or planted at the name goes first, so the
+    // page never lands in a file that a link there points to.
+    file_ = std::make_unique<FileSink>(name, FileSink::Existing::Replace);
     DownloadSink sink(*file_, HttpCli1, this);
     HttpCli1.RcvdStream = &sink;
     SetStatus("Connecting to: " + host);

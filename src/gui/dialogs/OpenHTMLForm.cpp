@@ -132,6 +132,10 @@ void TOpenHTMLForm::BuildWebGroup() {
   ePort->setMaximumWidth(64);
   ePort->setEnabled(false);
   Label4->setBuddy(ePort);
+  // The captions give Alt+U to "URL:" and "Use proxy", and Alt+O to "Port:"
+  // and "Ok". A disabled label takes no key, so with the proxy off Alt+O is
+  // Ok's alone; where both controls are enabled, the key moves the focus
+  // between them in turn, kept so since the captions are the program's own.
   Label3->setEnabled(false);
   Label4->setEnabled(false);
 

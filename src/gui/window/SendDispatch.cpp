@@ -98,8 +98,8 @@ void TSendDispatch::UpdateSendControls() {
   const int favorite = settings().Favorite;
   form_.ListViewTag = favorite;
   form_.Action("miYourFavorite")->setVisible(true);
-  form_.SpeedBar_->setButtonShown("bSendToHarvex", HarvexInstalled);
-  form_.SpeedBar_->setButtonShown("bSendToDuplon", DuplonInstalled);
+  form_.SpeedBar_->offerButton("bSendToHarvex", HarvexInstalled);
+  form_.SpeedBar_->offerButton("bSendToDuplon", DuplonInstalled);
   form_.Action("miSendToHarvex")->setEnabled(HarvexInstalled);
   form_.Action("miSendToDuplon")->setEnabled(DuplonInstalled);
   if (favorite != kFavoriteHarvex && favorite != kFavoriteDuplon) return;

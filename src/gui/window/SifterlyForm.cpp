@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 
 #include "core/settings/FormPlacement.h"
@@ -15,6 +16,7 @@
 #include "gui/dialogs/FromWebForm.h"
 #include "gui/dialogs/LabelsForm.h"
 #include "gui/dialogs/SeqForm.h"
+#include "gui/widgets/ProgramIcon.h"
 #include "gui/widgets/SpeedBar.h"
 #include "gui/widgets/TextConversion.h"
 #include "gui/window/SendDispatch.h"
@@ -36,6 +38,7 @@ QScreen* screenOf(const QWidget* w) {
 TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : QMainWindow(parent) {
   setObjectName(kFormName);
   setWindowTitle("Sifterly");
+  setWindowIcon(programIcon());
   ListView_ = new TSortedListView(FList, this);
   ListView_->setObjectName("ListView");
   setCentralWidget(ListView_);
@@ -82,7 +85,21 @@ QLabel* TSifterlyForm::StatusPanel(int index) const {
 }
 
 void TSifterlyForm::SetStatusText(int index, const std::string& text) {
-  if (QLabel* panel = StatusPanel(index)) panel->setText(toDisplay(text));
+  QLabel* panel = StatusPanel(index);
+  if (!panel) return;
+  panel->setText(toDisplay(text));
+  // Panel 0 is 100 pixels wide, and wider when its text needs it (a count of
+  // a million rows), so that the count is never cut.
+  if (index == 0) {
+    // The text, the label's indent (half an "x" on each side at most) and the
+    // frame around it.
+    const QFontMetrics fm = panel->fontMetrics();
+    const QMargins m = panel->contentsMargins();
+    const int needed = fm.horizontalAdvance(panel->text()) +
+                       fm.horizontalAdvance(QLatin1Char('x')) +
+                       2 * (panel->frameWidth() + panel->margin()) + m.left() + m.right();
+    panel->setFixedWidth(std::max(kCountPanelWidth, needed));
+  }
 }
 
 void TSifterlyForm::UpdateCount() {
@@ -100,7 +117,7 @@ void TSifterlyForm::BuildStatusBar() {
     panels_[i]->setFrameShadow(QFrame::Sunken);
     panels_[i]->setTextFormat(Qt::PlainText);
   }
-  panels_[0]->setFixedWidth(100);
+  panels_[0]->setFixedWidth(kCountPanelWidth);
   panels_[1]->setMinimumWidth(1);
   bar->addWidget(panels_[0]);
   bar->addWidget(panels_[1], 1);
@@ -189,14 +206,18 @@ void TSifterlyForm::RestorePlacement() {
   if (!s) return;
   const QSize screen = s->geometry().size();
   const int ppi = PixelsPerInch();
-  // Only the normal position and size come back, and only for the same
-  // screen density; a minimised or maximised state does not.
+  // The normal position and size come back only for the same screen
+  // density; a maximised state always, a minimised one never.
   auto p = FormPlacement::Load(FormPlacement::KeyOf(kFormName), screen.width(), screen.height());
   if (p && p->PixelsPerInch == ppi && p->NormPos) {
     const auto& n = *p->NormPos;
     const QRect r(n[0], n[1], n[2] - n[0], n[3] - n[1]);
     if (r.width() > 0 && r.height() > 0 && r.intersects(s->virtualGeometry())) setGeometry(r);
   }
+  // A window closed maximised opens maximised, over the normal placement
+  // restored above, which it goes back to when the user restores it.
+  if (p && p->ShowCmd == WindowPlacement::kShowMaximized)
+    setWindowState(windowState() | Qt::WindowMaximized);
   if (auto l = SpeedBarLayout::Load(FormPlacement::KeyOf(std::string(kFormName) + "SpeedBar")))
     SpeedBar_->restoreLayout(*l, ppi);
 }

@@ -38,6 +38,8 @@ class TSifterlyForm : public QMainWindow {
  public:
   static constexpr int kWidth = 717;
   static constexpr int kHeight = 375;
+  // Status panel 0's width; a longer text widens it.
+  static constexpr int kCountPanelWidth = 100;
 
   // Builds the window and runs FormCreate with the program's arguments
   // (without the program name).

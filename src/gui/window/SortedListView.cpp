@@ -33,7 +33,9 @@ TSortedListView::TSortedListView(LinkList& list, QWidget* parent)
   header->setSectionsClickable(true);
   header->setHighlightSections(false);
   header->setSortIndicatorShown(false);
-  header->setStretchLastSection(false);
+  // The last column takes the width the others leave, so a wide or maximised
+  // window shows no empty band beside the list.
+  header->setStretchLastSection(true);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setSectionResizeMode(QHeaderView::Interactive);
   for (int c = 0; c < kLinkColumnCount; ++c)
