@@ -15,5 +15,7 @@ int getCommand(int argc, char** argv);
 int seqCommand(int argc, char** argv);
 // sifterly-cli page LIST.sfy OUT.htm
 int pageCommand(int argc, char** argv);
+// sifterly-cli send aria2|kget|uget|command [--dir DIR] FILE.sfy (SendCommand.cpp)
+int sendCommand(int argc, char** argv);
 
 }  // namespace sifterly::cli

@@ -13,6 +13,7 @@
 #include "core/platform/DdeClient.h"
 #include "core/platform/Profile.h"
 #include "core/platform/Registry.h"
+#include "core/platform/SystemPaths.h"
 #include "managers/JobNames.h"
 #include "managers/ManagerFiles.h"
 

@@ -25,7 +25,7 @@ TDuplonSendForm::TDuplonSendForm(QWidget* parent)
 }
 
 std::string TDuplonSendForm::ProposedName(const std::string& URL) const {
-  return ProposedFileName(URL, DuplonStoreIn);
+  return ProposedFileName(URL, DuplonStoreIn, settings().DirFromURL);
 }
 
 bool TDuplonSendForm::FileNameAllowsSend(const std::string& fileName) const {

@@ -31,7 +31,8 @@ int THarvexSendForm::ShowHarvexSend(std::vector<std::string>& URLs) {
 
 std::string THarvexSendForm::ProposedName(const std::string& URL) const {
   // Without a folder Harvex gets no file name and chooses one itself.
-  return HarvexFolder.empty() ? std::string() : ProposedFileName(URL, HarvexFolder);
+  return HarvexFolder.empty() ? std::string()
+                              : ProposedFileName(URL, HarvexFolder, settings().DirFromURL);
 }
 
 bool THarvexSendForm::FileNameAllowsSend(const std::string& fileName) const {
@@ -40,7 +41,7 @@ bool THarvexSendForm::FileNameAllowsSend(const std::string& fileName) const {
 }
 
 bool THarvexSendForm::SendShown() {
-  return SendToHarvex(bytesOf(eURL->text()), bytesOf(eFilename->text()));
+  return SendToHarvex(bytesOf(eURL->text()), bytesOf(eFilename->text()), settings().HarvexPath);
 }
 
 void THarvexSendForm::eFilenameBeforeDialog(std::string& Name) {
@@ -56,7 +57,8 @@ void THarvexSendForm::eFilenameAfterDialog(std::string& Name) {
   // still goes below it.
   const std::string url = bytesOf(eURL->text());
   const URLPartsView parts = SplitURLView(WithoutQuery(url));
-  Name = HarvexFolder + LocalSubFolder(parts.Host, parts.Dir) + std::string(LastComponent(Name));
+  Name = HarvexFolder + LocalSubFolder(parts.Host, parts.Dir, settings().DirFromURL) +
+         std::string(LastComponent(Name));
 }
 
 }  // namespace sifterly
