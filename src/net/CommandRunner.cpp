@@ -43,11 +43,14 @@ std::vector<SendOutcome> CommandRunner::Run(const std::vector<std::vector<std::s
   std::size_t active = 0;    // started and not yet finished
   std::size_t finished = 0;  // finished or failed to start
 
+  // Processes that ended, deleted once their signal has returned (a nested
+  // event loop would never run deleteLater's deletion before the end).
+  std::vector<std::unique_ptr<QProcess>> ended;
   // A process's end: its outcome, and the object goes once its signal is done.
   auto done = [&](QProcess* p, std::size_t i, SendOutcome outcome) {
     outcomes[i] = std::move(outcome);
     p->disconnect();
-    p->deleteLater();
+    ended.emplace_back(p);
     --active;
     ++finished;
   };
@@ -95,6 +98,7 @@ std::vector<SendOutcome> CommandRunner::Run(const std::vector<std::vector<std::s
   while (finished < commands.size()) {
     // Blocks until something happens: a program ends, the user clicks.
     if (active > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ended.clear();
     // Progress first: its caller may cancel what has not started yet.
     if (progress && finished != reported) progress(reported = finished);
     startMore();

@@ -93,6 +93,7 @@ TBatchSendForm::TBatchSendForm(QWidget* parent) : QDialog(parent) {
   lvNames->setObjectName("lvNames");
   lvNames->setModel(model_);
   lvNames->verticalHeader()->hide();
+  lvNames->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   lvNames->horizontalHeader()->setStretchLastSection(true);
   lvNames->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvNames->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -141,6 +142,7 @@ std::vector<std::string> TBatchSendForm::ShowBatchSend(const std::string& manage
   model_->SetEditable(true);
   model_->SetBatch(&batch);
   lvNames->resizeColumnToContents(0);
+  lvNames->resizeColumnToContents(1);
   eFolder->setText(toDisplay(batch.Folder()));
   eFolder->setEnabled(true);
   lProgress->setText(QString("%1 URLs").arg(batch.Count()));

@@ -38,7 +38,8 @@ TDownloadManagersForm::TDownloadManagersForm(QWidget* parent) : QDialog(parent) 
   mCommands = new QPlainTextEdit(this);
   mCommands->setObjectName("mCommands");
   mCommands->setLineWrapMode(QPlainTextEdit::NoWrap);
-  mCommands->setPlaceholderText("wget -P {dir} -O {name} {url}");
+  mCommands->setTabChangesFocus(true);
+  mCommands->setPlaceholderText("wget -P {dir} {url}");
   mCommands->setMinimumHeight(110);
 
   auto* form = new QFormLayout;
@@ -71,7 +72,10 @@ bool TDownloadManagersForm::Execute(DownloadManagerSettings& settings) {
   eAria2Secret->setText(toDisplay(settings.Aria2Secret));
   cbAria2OwnInstance->setChecked(settings.Aria2OwnInstance);
   eKGetFolder->setText(toDisplay(settings.KGetFolder));
-  mCommands->setPlainText(toDisplay(joinLines(settings.CommandTemplates)));
+  QStringList commands;
+  for (const std::string& command : settings.CommandTemplates)
+    commands << toDisplay(command);
+  mCommands->setPlainText(commands.join('\n'));
   adjustSize();
   centerOnScreen(this);
   if (exec() != QDialog::Accepted) return false;

@@ -6,6 +6,7 @@
 #include "core/handoff/DownloadManagers.h"
 #include "core/handoff/Endpoints.h"
 #include "core/handoff/SendNaming.h"
+#include "core/settings/Settings.h"
 #include "core/url/UrlParts.h"
 #include "gui/widgets/FilenameEdit.h"
 #include "gui/widgets/TextConversion.h"

@@ -35,15 +35,16 @@ class EndpointSendTest : public ::testing::Test {
   WindowEnv env;
   TempDir bin, log;
   ScopedEnv home{"HOME", env.dir.path()};
-  ScopedEnv path{"PATH", bin.path() + ":/usr/bin:/bin"};
+  ScopedEnv path{"PATH", bin.path()};
   ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + env.dir.file("no-bus")};
   ScopedEnv logVar{"LOG", log.path()};
 
   void SetUp() override {
     env.prompts.allowUnscripted(true);
-    // Records its arguments, one per line; fails for a URL holding "bad".
+    // Records its arguments (with the shell's builtins only: PATH holds
+    // nothing else); fails for a URL holding "bad".
     script("record",
-           "case \"$*\" in *bad*) echo \"refused $4\" >&2; exit 4;; esac\n"
+           "case \"$*\" in *bad*) echo \"refused $3\" >&2; exit 4;; esac\n"
            "printf '%s|' \"$@\" >> \"$LOG/calls\"\necho >> \"$LOG/calls\"\n");
     DownloadManagerSettings s;
     s.CommandTemplates = {"record -O {dir}/{name} {url}"};
@@ -149,7 +150,7 @@ TEST_F(EndpointSendTest, DownloadManagersDialogChecksAndKeepsTheSettings) {
     EXPECT_EQ(d->windowTitle(), "Download managers");
     EXPECT_EQ(d->eAria2Address->text(), "http://127.0.0.1:6800/jsonrpc");
     EXPECT_TRUE(d->cbAria2OwnInstance->isChecked());
-    EXPECT_EQ(d->mCommands->toPlainText(), "record -O {dir}/{name} {url}\r\n");
+    EXPECT_EQ(d->mCommands->toPlainText(), "record -O {dir}/{name} {url}");
     d->eAria2Address->setText("http://127.0.0.1:6801/jsonrpc");
     d->eAria2Secret->setText("tok");
     d->cbAria2OwnInstance->setChecked(false);
