@@ -6,6 +6,7 @@
 
 #include "core/base/ByteSink.h"
 #include "core/base/Exception.h"
+#include "core/base/Utf8.h"
 #include "net/HttpCli.h"
 
 namespace sifterly {
@@ -24,6 +25,35 @@ QString qs(const std::string& s) {
 
 std::string bytes(const QString& s) {
   return s.toStdString();
+}
+
+bool isUtf8(std::string_view s) {
+  char32_t cp = 0;
+  for (std::size_t n; !s.empty(); s.remove_prefix(n))
+    if ((n = decodeUtf8(s, cp)) == 0) return false;
+  return true;
+}
+
+// JSON carries text, not bytes: a byte of a URL that is no part of valid
+// UTF-8 goes as its percent escape, which names the same resource.
+std::string jsonSafeURL(std::string_view url) {
+  std::string out;
+  char32_t cp = 0;
+  while (!url.empty()) {
+    const std::size_t n = decodeUtf8(url, cp);
+    if (n == 0) {
+      static const char kHex[] = "0123456789ABCDEF";
+      const auto b = static_cast<unsigned char>(url.front());
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+      url.remove_prefix(1);
+      continue;
+    }
+    out.append(url.substr(0, n));
+    url.remove_prefix(n);
+  }
+  return out;
 }
 
 }  // namespace
@@ -96,23 +126,34 @@ std::vector<SendOutcome> Aria2Rpc::AddUris(const std::vector<SendItem>& items,
     if (cancelled && cancelled()) break;
     const std::size_t to = std::min(items.size(), from + kBatchSize);
     std::vector<std::pair<QString, QJsonArray>> calls;
+    std::vector<std::size_t> called;  // the item of each call
     calls.reserve(to - from);
     for (std::size_t i = from; i < to; ++i) {
       const SendItem& item = items[i];
+      // A folder or file name that is no text cannot be named to aria2.
+      if (!isUtf8(item.Dir) || !isUtf8(item.Name)) {
+        outcomes[i] = {false, "aria2 takes only folder and file names in UTF-8"};
+        continue;
+      }
       QJsonObject options{{"dir", qs(item.Dir)}, {"out", qs(item.Name)}};
-      if (!item.Referer.empty()) options.insert("referer", qs(item.Referer));
-      calls.emplace_back("aria2.addUri", QJsonArray{QJsonArray{qs(item.URL)}, options});
+      if (!item.Referer.empty()) options.insert("referer", qs(jsonSafeURL(item.Referer)));
+      calls.emplace_back("aria2.addUri",
+                         QJsonArray{QJsonArray{qs(jsonSafeURL(item.URL))}, options});
+      called.push_back(i);
     }
     try {
-      const QJsonArray results = MultiCall(calls);
-      for (std::size_t i = from; i < to; ++i) {
-        const std::string error = Aria2Error(results[static_cast<qsizetype>(i - from)]);
-        outcomes[i] = error.empty() ? SendOutcome{true, {}} : SendOutcome{false, "aria2: " + error};
+      const QJsonArray results = calls.empty() ? QJsonArray() : MultiCall(calls);
+      for (std::size_t k = 0; k < called.size(); ++k) {
+        const std::string error = Aria2Error(results[static_cast<qsizetype>(k)]);
+        outcomes[called[k]] =
+            error.empty() ? SendOutcome{true, {}} : SendOutcome{false, "aria2: " + error};
       }
     } catch (const Exception& e) {
       // Nothing of this multicall was taken; the next ones would fare no
       // better.
-      for (std::size_t i = from; i < items.size(); ++i)
+      for (std::size_t k : called)
+        outcomes[k] = {false, e.message()};
+      for (std::size_t i = to; i < items.size(); ++i)
         outcomes[i] = {false, e.message()};
       if (progress) progress(items.size());
       return outcomes;

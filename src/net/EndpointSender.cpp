@@ -90,8 +90,10 @@ std::vector<SendOutcome> EndpointSender::SendToAria2(const DownloadManagerSettin
   const bool own = mayStartAria2_ && settings.Aria2OwnInstance &&
                    unreachable.rfind("No aria2 answers", 0) == 0 &&
                    Process::findProgram("aria2c").has_value();
-  if (unreachable.empty() || !own)
-    return configured.AddUris(items, progress.done, progress.cancelled);
+  if (unreachable.empty()) return configured.AddUris(items, progress.done, progress.cancelled);
+  // No aria2, or one that refuses the secret: asking again would only wait
+  // for the same answer.
+  if (!own) return everyItem(items.size(), unreachable);
   try {
     auto instance = std::make_unique<Aria2Instance>();
     instance->Start();

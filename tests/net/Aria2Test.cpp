@@ -76,15 +76,20 @@ TEST(Aria2, EveryFileArrivesUnderItsProposedName) {
       {server.url("/a.bin"), dl.file("h_x/dir"), "first.bin", server.url("/")},
       {server.url("/b%20c.bin"), dl.path(), "b c.bin", ""},
       {"notaurl", dl.path(), "x.bin", ""},
+      // Bytes that are no UTF-8: escaped in a URL, refused in a name.
+      {server.url("/caf\xE9.bin"), dl.path(), "cafe.bin", ""},
+      {server.url("/cafe.bin"), dl.path(), "caf\xE9.bin", ""},
   };
   std::vector<std::size_t> progress;
   const auto outcomes = rpc.AddUris(items, [&](std::size_t done) { progress.push_back(done); });
-  ASSERT_EQ(outcomes.size(), 3u);
+  ASSERT_EQ(outcomes.size(), 5u);
   EXPECT_TRUE(outcomes[0].Taken) << outcomes[0].Error;
   EXPECT_TRUE(outcomes[1].Taken) << outcomes[1].Error;
   EXPECT_FALSE(outcomes[2].Taken);
   EXPECT_EQ(outcomes[2].Error, "aria2: No URI to download.");
-  EXPECT_EQ(progress, std::vector<std::size_t>{3});
+  EXPECT_TRUE(outcomes[3].Taken) << outcomes[3].Error;
+  EXPECT_EQ(outcomes[4].Error, "aria2 takes only folder and file names in UTF-8");
+  EXPECT_EQ(progress, std::vector<std::size_t>{5});
   EXPECT_TRUE(arrives(dl.file("h_x/dir/first.bin"), readFile(www.file("a.bin"))));
   EXPECT_TRUE(arrives(dl.file("b c.bin"), readFile(www.file("b c.bin"))));
 }
@@ -92,13 +97,8 @@ TEST(Aria2, EveryFileArrivesUnderItsProposedName) {
 TEST(Aria2, AWrongSecretAndNoAria2GiveClearErrors) {
   TempDir dl;
   RealAria2 aria2(dl.path());
+  // aria2 delays its answer to a wrong secret: one call is enough.
   Aria2Rpc wrong(aria2.address(), "guess");
-  try {
-    wrong.GetVersion();
-    ADD_FAILURE() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.message(), "aria2 at " + aria2.address() + " refused: Unauthorized");
-  }
   const auto refused = wrong.AddUris({{"http://127.0.0.1:1/a", dl.path(), "a", ""}});
   EXPECT_EQ(refused.at(0).Error, "aria2: Unauthorized");
 

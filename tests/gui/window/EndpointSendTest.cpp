@@ -47,7 +47,7 @@ class EndpointSendTest : public ::testing::Test {
            "case \"$*\" in *bad*) echo \"refused $3\" >&2; exit 4;; esac\n"
            "printf '%s|' \"$@\" >> \"$LOG/calls\"\necho >> \"$LOG/calls\"\n");
     DownloadManagerSettings s;
-    s.CommandTemplates = {"record -O {dir}/{name} {url}"};
+    s.CommandTemplates = {"record -O {dir}/{name} {url} {referer}"};
     s.Save();
   }
   void script(const std::string& name, const std::string& body) {
@@ -72,13 +72,13 @@ class EndpointSendTest : public ::testing::Test {
 TEST_F(EndpointSendTest, SendToListsWhatIsFoundOrDefined) {
   auto form = env.open();
   EXPECT_EQ(captions(sendToMenu(*form, "miSendToEndpoint")),
-            (QStringList{"record -O {dir}/{name} {url}... (off)"}));  // nothing selected
+            (QStringList{"record -O {dir}/{name} {url} {referer}... (off)"}));  // nothing selected
   addRows(*form, {"http://h/a.zip"});
   form->List().SelectAll();
   script("uget-gtk", "exit 0\n");
   script("aria2c", "exit 0\n");
   EXPECT_EQ(captions(sendToMenu(*form, "miSendToEndpoint2")),
-            (QStringList{"aria2...", "uGet...", "record -O {dir}/{name} {url}..."}));
+            (QStringList{"aria2...", "uGet...", "record -O {dir}/{name} {url} {referer}..."}));
   form->pmListViewPopup();
   EXPECT_TRUE(form->Action("miSendToEndpoint2")->isEnabled());
 
@@ -93,12 +93,15 @@ TEST_F(EndpointSendTest, TheBatchDialogSendsTheSelectedRowsAndTakesThemOut) {
   auto form = env.open();
   addRows(*form, {"http://h/a.zip", "http://h/bad.zip", "http://h/dir/c d.zip", "http://h/e.zip"});
   selectInView(*form, {0, 1, 2});
+  // The page a link was found on goes with it (the first page noted counts).
+  form->EndpointDispatch().NotePage("http://h/dir/c d.zip", "http://h/dir/");
+  form->EndpointDispatch().NotePage("http://h/dir/c d.zip", "http://other/");
   const std::string dl = env.dir.file("dl");
   ModalDriver modal;
   modal.next([&](QWidget* w) {
     auto* d = qobject_cast<TBatchSendForm*>(w);
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->windowTitle(), "Send to record -O {dir}/{name} {url}");
+    EXPECT_EQ(d->windowTitle(), "Send to record -O {dir}/{name} {url} {referer}");
     EXPECT_EQ(bytesOf(d->eFolder->text()), env.dir.path() + "/Downloads");
     EXPECT_TRUE(d->DeleteAfterSend->isChecked());
     QAbstractItemModel* names = d->lvNames->model();
@@ -119,8 +122,8 @@ TEST_F(EndpointSendTest, TheBatchDialogSendsTheSelectedRowsAndTakesThemOut) {
   form->Action("miSendToEndpoint")->menu()->aboutToShow();
   form->Action("miSendToEndpoint")->menu()->actions().at(0)->trigger();
   EXPECT_TRUE(modal.done());
-  EXPECT_EQ(readFile(log.file("calls")), "-O|" + dl + "/sub/renamed.zip|http://h/a.zip|\n-O|" + dl +
-                                             "/c d.zip|http://h/dir/c d.zip|\n");
+  EXPECT_EQ(readFile(log.file("calls")), "-O|" + dl + "/sub/renamed.zip|http://h/a.zip||\n-O|" +
+                                             dl + "/c d.zip|http://h/dir/c d.zip|http://h/dir/|\n");
   // The two taken rows left the list; the refused one and the unselected stay.
   EXPECT_EQ(form->List().Count(), 2u);
   EXPECT_TRUE(form->List().URLExists("http://h/bad.zip"));
@@ -150,7 +153,7 @@ TEST_F(EndpointSendTest, DownloadManagersDialogChecksAndKeepsTheSettings) {
     EXPECT_EQ(d->windowTitle(), "Download managers");
     EXPECT_EQ(d->eAria2Address->text(), "http://127.0.0.1:6800/jsonrpc");
     EXPECT_TRUE(d->cbAria2OwnInstance->isChecked());
-    EXPECT_EQ(d->mCommands->toPlainText(), "record -O {dir}/{name} {url}");
+    EXPECT_EQ(d->mCommands->toPlainText(), "record -O {dir}/{name} {url} {referer}");
     d->eAria2Address->setText("http://127.0.0.1:6801/jsonrpc");
     d->eAria2Secret->setText("tok");
     d->cbAria2OwnInstance->setChecked(false);
