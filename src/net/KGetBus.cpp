@@ -33,7 +33,9 @@ std::string KGetBus::AddTransfer(const std::string& url, const std::string& dest
       QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
       QStringLiteral("addTransfer"));
   call << qs(url) << qs(destDir) << start;
-  const QDBusMessage reply = bus.call(call, QDBus::Block, 25000);
+  // The event loop runs while KGet (or the bus starting it) takes its time,
+  // so the window repaints and its Cancel is heard between two URLs.
+  const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, 25000);
   if (reply.type() == QDBusMessage::ErrorMessage)
     return "KGet: " + reply.errorMessage().toStdString();
   return {};
