@@ -73,14 +73,9 @@ int sendCommand(int argc, char** argv) {
   bool dirFromURL = false, haveFile = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&](const char* option) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)option;
-      return argv[++i];
-    };
     if (arg == "--dir" || arg == "--rpc" || arg == "--secret" || arg == "--template") {
-      const char* v = value(arg.c_str());
-      if (!v) return usage((arg + " needs a value").c_str());
+      if (i + 1 >= argc) return usage((arg + " needs a value").c_str());
+      const char* v = argv[++i];
       if (arg == "--dir") folder = v;
       if ((arg == "--rpc" || arg == "--secret") && *kind != DownloadEndpoint::Kind::Aria2)
         return usage((arg + " is for aria2 only").c_str());
