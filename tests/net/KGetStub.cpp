@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -63,5 +64,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kget stub: cannot register on the bus\n");
     return 1;
   }
+  // Ends with the test's bus (the bus started it, nobody else ends it), and
+  // after a minute in any case.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &app, [&bus] {
+    if (!bus.isConnected()) QCoreApplication::quit();
+  });
+  watch.start(100);
+  QTimer::singleShot(60000, &app, &QCoreApplication::quit);
   return app.exec();
 }
