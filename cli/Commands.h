@@ -18,6 +18,8 @@ int getCommand(int argc, char** argv);
 int seqCommand(int argc, char** argv);
 // sifterly-cli page LIST.sfy OUT.htm
 int pageCommand(int argc, char** argv);
+// sifterly-cli send aria2|kget|uget|command [--dir DIR] FILE.sfy (SendCommand.cpp)
+int sendCommand(int argc, char** argv);
 
 // Says on standard error that a zero byte at offset ended the text of file
 // (the rest of it is not read, as in the window); nothing when offset is

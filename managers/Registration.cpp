@@ -12,6 +12,7 @@
 #include "core/platform/Com.h"
 #include "core/platform/DdeClient.h"
 #include "core/platform/Registry.h"
+#include "core/platform/SystemPaths.h"
 #include "managers/JobNames.h"
 #include "managers/ManagerFiles.h"
 

@@ -118,7 +118,8 @@ THttpCli::THttpCli() {
     SocketSessionConnected(e);
   };
   socket_.OnDataAvailable = [this](TCustomWSocket*, std::uint16_t) { SocketDataAvailable(); };
-  // A GET has no body to send after its header.
+  // A request goes out in one send, a POST body with its header: nothing
+  // follows it.
   socket_.OnDataSent = [](TCustomWSocket*, std::uint16_t) {};
   socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
   connectTimer_.setSingleShot(true);
@@ -135,11 +136,20 @@ THttpCli::~THttpCli() {
 // ---- starting and waiting -------------------------------------------------
 
 void THttpCli::Get() {
+  Run(httpGET);
+}
+
+void THttpCli::Post(const std::string& body) {
+  if (state_ == httpReady) postBody_ = body;
+  Run(httpPOST);
+}
+
+void THttpCli::Run(THttpRequest rq) {
   // Without an application object there is no event loop to wait in: the
   // request could never advance.
-  if (!QCoreApplication::instance()) throw Exception("THttpCli::Get needs a QCoreApplication");
+  if (!QCoreApplication::instance()) throw Exception("THttpCli needs a QCoreApplication");
   try {
-    StartRequest(httpGET);
+    StartRequest(rq);
   } catch (const EHttpException& e) {
     if (e.ErrorCode == 1) throw;  // busy: the running request stays untouched
     EndQuietly();
@@ -317,7 +327,7 @@ void THttpCli::SocketSessionConnected(std::uint16_t Error) {
   if (idleTimeoutMs_ > 0) idleTimer_.start(idleTimeoutMs_);
   ChangeState(httpWaitingHeader);
   try {
-    SendRequest("GET", "1.0");
+    SendRequest(requestType_ == httpPOST ? "POST" : "GET", "1.0");
   } catch (const std::exception& e) {
     // The request never went out: a failure, not an empty success.
     Fail(e.what());
@@ -348,10 +358,21 @@ void THttpCli::SendRequest(const std::string& method, const std::string& version
   if (!Username.empty())
     SendCommand("Authorization: Basic " + EncodeBase64(Username + ":" + Password));
   if (!Cookie.empty()) SendCommand("Cookie: " + Cookie);
+  if (requestType_ == httpPOST) {
+    SendCommand("Content-Type: " + ContentTypePost);
+    SendCommand("Content-Length: " + std::to_string(postBody_.size()));
+  }
   TriggerHeaderEnd();
   SendCommand("");
   std::string out;
   out.swap(request_);
+  if (requestType_ == httpPOST) {
+    // The body goes out with the header, in the same buffered send.
+    TriggerSendBegin();
+    out += postBody_;
+    TriggerSendData();
+    TriggerSendEnd();
+  }
   socket_.Send(out.data(), static_cast<int>(out.size()));
   sentCount_ += static_cast<std::int64_t>(out.size());
 }

@@ -117,6 +117,9 @@ class THttpCli {
   // EHttpException (ReasonPhrase, StatusCode) when it ended with a status of
   // 400 or more, and "HTTP component is busy" (code 1) while a request runs.
   void Get();
+  // Performs a POST of body (Content-Type ContentTypePost) to URL the same
+  // way: returns once the request has ended, raises as Get does.
+  void Post(const std::string& body);
   // Ends the running request as a failure: 404 "Connection aborted on request".
   void Abort();
 
@@ -142,6 +145,8 @@ class THttpCli {
   static constexpr int kMaxHeaderLines = 1000;
   static constexpr std::size_t kMaxHeaderBytes = 1024 * 1024;
 
+  // Runs a request of kind rq and waits for its end (Get and Post).
+  void Run(THttpRequest rq);
   void StartRequest(THttpRequest rq);
   void EndQuietly();
   void ChangeState(THttpState newState);
@@ -206,6 +211,7 @@ class THttpCli {
   char buffer_[kBufferSize];
   int held_ = 0;
   std::string request_;
+  std::string postBody_;  // the body of a POST
 };
 
 }  // namespace sifterly

@@ -18,6 +18,11 @@ std::string dataHome();
 // account ("/" when there is none).
 std::string homeDirectory();
 
+// The user's download folder: XDG_DOWNLOAD_DIR of the user's
+// $XDG_CONFIG_HOME/user-dirs.dirs when it names one, otherwise
+// $HOME/Downloads.
+std::string userDownloadDir();
+
 // Makes sure path is a folder that only this user can enter: created with
 // mode 0700 when missing; when it exists it must be a real folder (no link)
 // owned by this user. One of ours that others could enter or that is no

@@ -12,6 +12,7 @@
 #include "gui/dialogs/FromWebForm.h"
 #include "gui/dialogs/OpenHTMLForm.h"
 #include "gui/widgets/TextConversion.h"
+#include "gui/window/EndpointDispatch.h"
 #include "gui/window/SifterlyForm.h"
 #include "gui/window/SortedListView.h"
 
@@ -89,7 +90,9 @@ void ImportDriver::Finish() {
 }
 
 void ImportDriver::SifterlyImportURL(THTMLImport&, const std::string& Lab, const std::string& URL) {
-  form_.List().AddLink(URL, Lab);
+  const LinkRecord* row = form_.List().AddLink(URL, Lab);
+  // The download managers that take a referer get the fetched page.
+  if (row && FFromWeb) form_.EndpointDispatch().NotePage(row->URL(), CurrentURL);
 }
 
 void ImportDriver::SifterlyStartImport(THTMLImport&) {

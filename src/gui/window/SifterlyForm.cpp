@@ -19,6 +19,7 @@
 #include "gui/widgets/ProgramIcon.h"
 #include "gui/widgets/SpeedBar.h"
 #include "gui/widgets/TextConversion.h"
+#include "gui/window/EndpointDispatch.h"
 #include "gui/window/SendDispatch.h"
 #include "gui/window/SortedListView.h"
 
@@ -51,9 +52,10 @@ TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : Q
   connect(ListView_, &TSortedListView::escapePressed, this, [this] { showMinimized(); });
   connect(ListView_, &TSortedListView::deletePressed, this,
           [this] { Command([this] { DeleteURL(); }); });
-  connect(ListView_, &QAbstractItemView::doubleClicked, this, [this] { miSendTo(ListViewTag); });
+  connect(ListView_, &QAbstractItemView::doubleClicked, this, [this] { miSendTo(FListViewTag); });
 
   FSendDispatch = std::make_unique<TSendDispatch>(*this);
+  FEndpointDispatch = std::make_unique<TEndpointDispatch>(*this);
 
   resize(kWidth, kHeight);
   if (QScreen* s = screenOf(this)) {
@@ -170,6 +172,8 @@ void TSifterlyForm::FormShow() {
 void TSifterlyForm::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
   if (event->isAccepted() && !placementSaved_) SavePlacement();
+  // The aria2 the program started for this session ends with the window.
+  if (event->isAccepted()) FEndpointDispatch->EndSession();
 }
 
 void TSifterlyForm::FormDestroy() {

@@ -18,6 +18,7 @@ namespace sifterly {
 class AboutBox;
 class ImportDriver;
 class SpeedBar;
+class TEndpointDispatch;
 class TLabelsForm;
 class TSendDispatch;
 class TSeqForm;
@@ -60,7 +61,17 @@ class TSifterlyForm : public QMainWindow {
   void SetStatusText(int index, const std::string& text);
   void UpdateCount();
   // The list's tag: the manager a double click sends to (0 = none).
-  int ListViewTag = 0;
+  int ListViewTag() const { return FListViewTag; }
+
+  // --- what the hand-off asks of the window ---
+  // The manager a double click sends to (0 = none).
+  void SetListViewTag(int tag) { FListViewTag = tag; }
+  // Shows "Your favorite...", and the toolbar buttons and enables the menu
+  // items of the managers installed.
+  void ShowSendCommands(bool harvex, bool duplon);
+  // Gives Enter, the list's hint and the popup's send item to the favourite
+  // manager (1 Harvex, 2 Duplon).
+  void ShowFavorite(int favorite, const std::string& listHint);
 
   // --- the link importer; its Labels are the tag list ---
   THTMLImport Sifterly;
@@ -99,6 +110,8 @@ class TSifterlyForm : public QMainWindow {
   void miYourFavoriteClick();
   // Before the list's popup menu opens.
   void pmListViewPopup();
+  // Options > Download managers...: aria2, KGet and the command templates.
+  void miDownloadManagersClick();
   // FormCreate's download-manager steps.
   void DetectDownloadManagers();
   void UpdateSendControls();
@@ -118,6 +131,9 @@ class TSifterlyForm : public QMainWindow {
   // The hand-off to the download managers: detection, favourite, the send
   // dialogs and the send commands' work.
   TSendDispatch& SendDispatch() { return *FSendDispatch; }
+  // The hand-off to aria2, KGet, uGet and commands: the Send to menus, the
+  // batch dialog, the settings of those managers and the session's aria2.
+  TEndpointDispatch& EndpointDispatch() { return *FEndpointDispatch; }
 
   // Runs handler inside the command guard.
   template <typename F>
@@ -135,6 +151,9 @@ class TSifterlyForm : public QMainWindow {
   QAction* MakeAction(const char* name, const QString& caption, void (TSifterlyForm::*handler)(),
                       const QKeySequence& shortcut = {});
   QAction* MakeSendAction(const char* name, const QString& caption, int tag);
+  // A command that opens the Send to submenu of aria2, KGet, uGet and the
+  // commands.
+  QAction* MakeEndpointMenu(const char* name, const QString& caption);
 
   void FormCreate(const std::vector<std::string>& args);
   void FormDestroy();
@@ -147,6 +166,8 @@ class TSifterlyForm : public QMainWindow {
 
   LinkList FList;
   std::unique_ptr<TSendDispatch> FSendDispatch;
+  std::unique_ptr<TEndpointDispatch> FEndpointDispatch;
+  int FListViewTag = 0;
   LinkListFile FFile{FList};
   TSortedListView* ListView_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};

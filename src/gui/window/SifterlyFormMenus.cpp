@@ -9,7 +9,9 @@
 
 #include "gui/widgets/ManagerPictures.h"
 #include "gui/widgets/SpeedBar.h"
+#include "gui/widgets/TextConversion.h"
 #include "gui/widgets/ToolIcons.h"
+#include "gui/window/EndpointDispatch.h"
 #include "gui/window/SifterlyForm.h"
 #include "gui/window/SortedListView.h"
 
@@ -37,6 +39,39 @@ QAction* TSifterlyForm::MakeSendAction(const char* name, const QString& caption,
   return action;
 }
 
+QAction* TSifterlyForm::MakeEndpointMenu(const char* name, const QString& caption) {
+  // The action is the window's own, like every other command, and carries
+  // the submenu, which is filled anew each time it opens.
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QString::fromLatin1(name));
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QString::fromLatin1(name) + "Menu");
+  connect(menu, &QMenu::aboutToShow, this,
+          [this, menu] { Command([&] { FEndpointDispatch->FillSendToMenu(menu); }); });
+  action->setMenu(menu);
+  return action;
+}
+
+void TSifterlyForm::ShowSendCommands(bool harvex, bool duplon) {
+  Action("miYourFavorite")->setVisible(true);
+  SpeedBar_->offerButton("bSendToHarvex", harvex);
+  SpeedBar_->offerButton("bSendToDuplon", duplon);
+  Action("miSendToHarvex")->setEnabled(harvex);
+  Action("miSendToDuplon")->setEnabled(duplon);
+}
+
+void TSifterlyForm::ShowFavorite(int favorite, const std::string& listHint) {
+  // Enter in the list goes to the favourite's menu item. The keypad's Enter
+  // comes first, so that the menu names the key "Enter".
+  QAction* mine = Action(favorite == 1 ? "miSendToHarvex" : "miSendToDuplon");
+  QAction* other = Action(favorite == 1 ? "miSendToDuplon" : "miSendToHarvex");
+  mine->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+  other->setShortcuts({});
+  ListView_->setToolTip(toDisplay(listHint));
+  Action("miSendToHarvex2")->setVisible(favorite == 1);
+  Action("miSendToDuplon2")->setVisible(favorite == 2);
+}
+
 void TSifterlyForm::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu");
@@ -56,6 +91,7 @@ void TSifterlyForm::BuildMenus() {
   url->addAction(MakeSendAction("miSendToDuplon", "Send to &Duplon...", 2));
   Action("miSendToHarvex")->setEnabled(false);
   Action("miSendToDuplon")->setEnabled(false);
+  url->addAction(MakeEndpointMenu("miSendToEndpoint", "Send &to"));
   url->addSeparator()->setObjectName("N4");
   url->addAction(
       MakeAction("Selectall1", "Select all", &F::Selectall1Click, QKeySequence("Ctrl+A")));
@@ -87,6 +123,8 @@ void TSifterlyForm::BuildMenus() {
   options->addAction(MakeAction("miLabels", "&Tags...", &F::miLabelsClick));
   options->addAction(MakeAction("miYourFavorite", "Your &favorite...", &F::miYourFavoriteClick));
   Action("miYourFavorite")->setVisible(false);
+  options->addAction(
+      MakeAction("miDownloadManagers", "Download &managers...", &F::miDownloadManagersClick));
   options->addAction(MakeAction("Customizetoolbar1", "Customize t&oolbar...", &F::SBCustomize));
 
   QMenu* help = bar->addMenu("&Help");
@@ -104,6 +142,7 @@ void TSifterlyForm::BuildPopup() {
   using F = TSifterlyForm;
   pmListView->addAction(harvex);
   pmListView->addAction(duplon);
+  pmListView->addAction(MakeEndpointMenu("miSendToEndpoint2", "Send to"));
   pmListView->addAction(MakeAction("miCopyURL", "Copy URL", &F::miCopyURLClick));
   pmListView->addAction(MakeAction("miViewInBrowser", "View in browser", &F::miViewInBrowserClick));
   pmListView->addAction(MakeAction("miCreateShortcut", "Create shortcut...", &F::CreateShortcut));

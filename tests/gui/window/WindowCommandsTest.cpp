@@ -326,8 +326,9 @@ TEST(WindowCommands, KeysInTheList) {
 TEST(WindowCommands, ThePopupEnablesTheRowCommandsOnlyForASelection) {
   WindowEnv env;
   auto form = env.open();
-  const char* items[] = {"miDelete",         "miSendToHarvex2", "miSendToDuplon2",
-                         "miCreateShortcut", "miViewInBrowser", "miCopyURL"};
+  const char* items[] = {"miDelete",          "miSendToHarvex2",  "miSendToDuplon2",
+                         "miSendToEndpoint2", "miCreateShortcut", "miViewInBrowser",
+                         "miCopyURL"};
   form->pmListViewPopup();
   for (const char* name : items)
     EXPECT_FALSE(form->Action(name)->isEnabled()) << name;

@@ -175,6 +175,7 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
   expectItems(menus[1],
               {{"miSendToHarvex", "&Send to Harvex...", "", false},
                {"miSendToDuplon", "Send to &Duplon...", "", false},
+               {"miSendToEndpoint", "Send &to", ""},
                {"N4", "-", ""},
                {"Selectall1", "Select all", "Ctrl+A"},
                {"miCopyURL1", "Copy &URL", "Ctrl+C"},
@@ -193,12 +194,14 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
                {"N5", "-", ""},
                {"miLabels", "&Tags...", ""},
                {"miYourFavorite", "Your &favorite...", "", true, false},
+               {"miDownloadManagers", "Download &managers...", ""},
                {"Customizetoolbar1", "Customize t&oolbar...", ""}},
               *form);
   expectItems(menus[3], {{"miAbout", "&About...", ""}}, *form);
   expectItems(form->pmListView,
               {{"miSendToHarvex2", "Send to Harvex...", "", true, false},
                {"miSendToDuplon2", "Send to Duplon...", "", true, false},
+               {"miSendToEndpoint2", "Send to", ""},
                {"miCopyURL", "Copy URL", ""},
                {"miViewInBrowser", "View in browser", ""},
                {"miCreateShortcut", "Create shortcut...", ""},
