@@ -15,7 +15,11 @@ std::string HostFolderName(std::string_view Host) {
 }
 
 std::string LocalSubFolder(std::string_view Host, std::string_view Dir) {
-  if (!settings().DirFromURL) return {};
+  return LocalSubFolder(Host, Dir, settings().DirFromURL);
+}
+
+std::string LocalSubFolder(std::string_view Host, std::string_view Dir, bool dirFromURL) {
+  if (!dirFromURL) return {};
   std::string folder = HostFolderName(Host);
   // The directory's segments in order, each a folder.
   std::size_t from = 0;
@@ -45,12 +49,16 @@ std::string_view WithoutQuery(std::string_view URL) {
 }
 
 std::string ProposedFileName(std::string_view URL, std::string_view folder) {
+  return ProposedFileName(URL, folder, settings().DirFromURL);
+}
+
+std::string ProposedFileName(std::string_view URL, std::string_view folder, bool dirFromURL) {
   const URLPartsView parts = SplitURLView(WithoutQuery(URL));
   std::string file(parts.FileName);
   if (std::size_t hash = file.find('#'); hash != std::string::npos) file.erase(hash);
   // No file part, or one that names a folder rather than a file.
   if (file.empty() || file == "." || file == "..") file = HostFolderName(parts.Host) + ".htm";
-  return std::string(folder) + LocalSubFolder(parts.Host, parts.Dir) + file;
+  return std::string(folder) + LocalSubFolder(parts.Host, parts.Dir, dirFromURL) + file;
 }
 
 bool IsSendableURL(std::string_view URL) {

@@ -19,6 +19,8 @@ std::string HostFolderName(std::string_view Host);
 // would leave the download folder or name no folder ("", ".", "..") are
 // dropped: a page cannot steer a download outside the folder the user chose.
 std::string LocalSubFolder(std::string_view Host, std::string_view Dir);
+// The same with the option given.
+std::string LocalSubFolder(std::string_view Host, std::string_view Dir, bool dirFromURL);
 
 // The URL as its local name is made from: the query cut off from the first
 // "?", starting one byte earlier when a "/" stands before it.
@@ -29,6 +31,8 @@ std::string_view WithoutQuery(std::string_view URL);
 // everything from the first "#" cut; a URL without a file part is named after
 // its host with ".htm".
 std::string ProposedFileName(std::string_view URL, std::string_view folder);
+// The same with the "Dir from URL" option given.
+std::string ProposedFileName(std::string_view URL, std::string_view folder, bool dirFromURL);
 
 // A URL a manager can take: its host part, lower-cased, begins with "http://"
 // or "ftp://" and has at least one byte after the "://".
