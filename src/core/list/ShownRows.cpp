@@ -116,6 +116,23 @@ void ShownRows::SelectAll() {
   list_.NotifySelectionChanged();
 }
 
+std::vector<const LinkRecord*> ShownRows::SelectedRows() const {
+  std::vector<const LinkRecord*> rows;
+  for (std::size_t i = 0, n = list_.Count(); i < n; ++i)
+    if (list_.Row(i).Selected()) rows.push_back(&list_.Row(i));
+  return rows;
+}
+
+std::vector<const LinkRecord*> ShownRows::RowsToExport() const {
+  std::vector<const LinkRecord*> rows = SelectedRows();
+  if (!rows.empty()) return rows;
+  const std::size_t n = Count();
+  rows.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    rows.push_back(&Row(i));
+  return rows;
+}
+
 std::string ShownRows::CountText() const {
   return grouped(Count()) + " of " + grouped(list_.Count());
 }

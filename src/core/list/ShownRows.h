@@ -64,6 +64,13 @@ class ShownRows : private LinkListListener {
   // Selects every shown row and focuses the first; nothing when none is shown.
   void SelectAll();
 
+  // The selected rows in display order (all shown, since hidden rows are
+  // never selected).
+  std::vector<const LinkRecord*> SelectedRows() const;
+  // What an export takes: the selected rows, or every shown row when none
+  // is selected.
+  std::vector<const LinkRecord*> RowsToExport() const;
+
   // "1,234 of 56,789": the shown rows of all rows.
   std::string CountText() const;
 

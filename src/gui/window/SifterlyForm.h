@@ -16,7 +16,9 @@ class QMenu;
 namespace sifterly {
 
 class AboutBox;
+class FilterBar;
 class ImportDriver;
+class ListCommands;
 class SpeedBar;
 class TLabelsForm;
 class TSendDispatch;
@@ -145,6 +147,10 @@ class TSifterlyForm : public QMainWindow {
 
   LinkList FList;
   std::unique_ptr<TSendDispatch> FSendDispatch;
+  // The filter bar above the list and the commands that filter, copy, paste,
+  // export and take drops (children of the window).
+  FilterBar* FilterBar_ = nullptr;
+  ListCommands* FListCommands = nullptr;
   LinkListFile FFile{FList};
   TSortedListView* ListView_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};
