@@ -57,17 +57,33 @@ void fill(LinkList& list, std::size_t n) {
   list.SortByColumn(ColHost, true);
 }
 
+// Wall and processor seconds of one run.
+struct Times {
+  double wall = 0, cpu = 0;
+};
+
 template <typename F>
-double median3(F f) {
-  double t[3];
-  for (double& s : t)
+Times median3(F f) {
+  Times t[3];
+  for (Times& s : t)
     s = f();
-  std::sort(t, t + 3);
-  return t[1];
+  std::sort(t, t + 3, [](const Times& a, const Times& b) { return a.wall < b.wall; });
+  double cpu[3] = {t[0].cpu, t[1].cpu, t[2].cpu};
+  std::sort(cpu, cpu + 3);
+  return {t[1].wall, cpu[1]};
 }
 
-void line(const char* what, double seconds, const std::string& note = "") {
-  std::printf("%-48s %8.1f ms  %s\n", what, seconds * 1000, note.c_str());
+template <typename F>
+Times timed(F f) {
+  const auto t = Clock::now();
+  const double c = cpuNow();
+  f();
+  return {secondsSince(t), cpuNow() - c};
+}
+
+void line(const char* what, Times t, const std::string& note = "") {
+  std::printf("%-48s %8.1f ms wall %8.1f ms cpu  %s\n", what, t.wall * 1000, t.cpu * 1000,
+              note.c_str());
 }
 
 }  // namespace
@@ -90,53 +106,54 @@ int main(int argc, char** argv) {
   auto* bar = form.findChild<FilterBar*>("FilterBar");
   form.findChild<QAction*>("miFilter")->trigger();
   QAbstractItemView* view = form.ListView();
-  auto shownAfter = [&](auto change) {
+  // From the state set by before, the change until the list shows its result
+  // and has repainted.
+  auto shownAfter = [&](auto before, auto change) {
     return median3([&] {
-      bar->Field()->setText("");
+      before();
       QApplication::processEvents();
-      const auto t = Clock::now();
-      change();
-      QApplication::processEvents();
-      view->viewport()->repaint();
-      return secondsSince(t);
+      return timed([&] {
+        change();
+        QApplication::processEvents();
+        view->viewport()->repaint();
+      });
     });
   };
+  auto setText = [&](const char* text) { return [=] { bar->Field()->setText(text); }; };
+  auto shown = [&] { return std::to_string(view->model()->rowCount()) + " rows shown"; };
   struct Typed {
     const char* what;
+    const char* before;
     const char* text;
   };
   const Typed typed[] = {
-      {"filter: a word (\"item12\")", "item12"},
-      {"filter: two words and an exclusion", "cdn1 .zip -dir5"},
-      {"filter: expression /\\.(jpe?g|png)$/", "/\\.(jpe?g|png)$/"},
-      {"filter: expression /dir[0-9]\\/item[0-9]+\\.php/", "/dir[0-9]\\/item[0-9]+\\.php/"},
+      {"filter: a word (\"item12\")", "", "item12"},
+      {"filter: two words and an exclusion", "", "cdn1 .zip -dir5"},
+      {"filter: expression /\\.(jpe?g|png)$/", "", "/\\.(jpe?g|png)$/"},
+      {"filter: expression /dir[0-9]\\/item[0-9]+\\.php/", "", "/dir[0-9]\\/item[0-9]+\\.php/"},
+      {"filter: typing on (\"item1\", then \"item12\")", "item1", "item12"},
+      {"filter: cleared, every row shown again", "item1", ""},
   };
   for (const Typed& t : typed) {
-    const double s = shownAfter([&] { bar->Field()->setText(t.text); });
-    line(t.what, s, std::to_string(view->model()->rowCount()) + " rows shown");
+    const Times s = shownAfter(setText(t.before), setText(t.text));
+    line(t.what, s, shown());
   }
-  const double images = shownAfter([&] { bar->TypeButton(1)->setChecked(true); });
-  line("filter: the Images button", images,
-       std::to_string(view->model()->rowCount()) + " rows shown");
+  const Times images = shownAfter(
+      [&] {
+        bar->Field()->setText("");
+        bar->TypeButton(1)->setChecked(false);
+      },
+      [&] { bar->TypeButton(1)->setChecked(true); });
+  line("filter: the Images button", images, shown());
   bar->TypeButton(1)->setChecked(false);
-  const double cleared = median3([&] {
-    bar->Field()->setText("item1");
-    QApplication::processEvents();
-    const auto t = Clock::now();
-    bar->Field()->setText("");
-    QApplication::processEvents();
-    view->viewport()->repaint();
-    return secondsSince(t);
-  });
-  line("filter: cleared, every row shown again", cleared);
+  bar->Field()->setText("");
+  QApplication::processEvents();
 
   form.findChild<QAction*>("Selectall1")->trigger();
   QApplication::processEvents();
-  const double copy = median3([&] {
+  const Times copy = median3([&] {
     QGuiApplication::clipboard()->clear();
-    const auto t = Clock::now();
-    form.findChild<QAction*>("miCopySelectedURLs")->trigger();
-    return secondsSince(t);
+    return timed([&] { form.findChild<QAction*>("miCopySelectedURLs")->trigger(); });
   });
   line("Copy selected URLs, every row selected", copy,
        std::to_string(QGuiApplication::clipboard()->text().size() / 1000000) + " M characters");
@@ -147,11 +164,7 @@ int main(int argc, char** argv) {
     const std::string path =
         dir + "/filter-bench-" + std::to_string(::getpid()) + "." + ExportFormatName(f);
     const LinkExporter exporter(f, SendDialogNaming("/home/user/Downloads", true));
-    const double s = median3([&] {
-      const auto t = Clock::now();
-      exporter.WriteFile(path, rows);
-      return secondsSince(t);
-    });
+    const Times s = median3([&] { return timed([&] { exporter.WriteFile(path, rows); }); });
     struct stat st {};
     ::stat(path.c_str(), &st);
     std::remove(path.c_str());

@@ -24,6 +24,8 @@ const FormatName kNames[] = {
     {ExportFormat::Curl, "curl"}, {ExportFormat::Metalink, "metalink"},
 };
 
+bool plainAscii(std::string_view s, std::string_view special);
+
 void appendEscape(std::string& out, unsigned char b) {
   out += '%';
   out += kHex[b >> 4];
@@ -33,6 +35,10 @@ void appendEscape(std::string& out, unsigned char b) {
 // A URL for a download tool: blanks, control bytes and bytes above ASCII as
 // "%XX", which is how the tool would send them anyway.
 void appendToolURL(std::string& out, std::string_view url) {
+  if (plainAscii(url, " ")) {
+    out += url;
+    return;
+  }
   for (char c : url) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b >= 0x7F)
@@ -44,8 +50,23 @@ void appendToolURL(std::string& out, std::string_view url) {
 
 // Text for a format that must be UTF-8: valid sequences as they are, every
 // byte outside one as "%XX". escape handles the ASCII bytes (true: done).
+// Whether s is printable ASCII without the bytes in special: most cells are,
+// and are then copied whole.
+bool plainAscii(std::string_view s, std::string_view special) {
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F || special.find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
 template <typename EscapeAscii>
-void appendUtf8Text(std::string& out, std::string_view s, EscapeAscii escapeAscii) {
+void appendUtf8Text(std::string& out, std::string_view s, std::string_view special,
+                    EscapeAscii escapeAscii) {
+  if (plainAscii(s, special)) {
+    out += s;
+    return;
+  }
   std::size_t i = 0;
   while (i < s.size()) {
     const auto b = static_cast<unsigned char>(s[i]);
@@ -68,7 +89,7 @@ void appendUtf8Text(std::string& out, std::string_view s, EscapeAscii escapeAsci
 
 void appendJson(std::string& out, std::string_view s) {
   out += '"';
-  appendUtf8Text(out, s, [](std::string& o, char c) {
+  appendUtf8Text(out, s, "\"\\", [](std::string& o, char c) {
     const auto b = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       o += '\\';
@@ -87,7 +108,7 @@ void appendJson(std::string& out, std::string_view s) {
 }
 
 void appendXml(std::string& out, std::string_view s) {
-  appendUtf8Text(out, s, [](std::string& o, char c) {
+  appendUtf8Text(out, s, "&<>\"'", [](std::string& o, char c) {
     switch (c) {
       case '&':
         o += "&amp;";
@@ -132,6 +153,11 @@ void appendCsv(std::string& out, std::string_view s) {
 // A quoted value of a curl config file.
 void appendCurlQuoted(std::string& out, std::string_view s) {
   out += '"';
+  if (s.find_first_of("\"\\\t\n\r\v") == std::string_view::npos) {
+    out += s;
+    out += '"';
+    return;
+  }
   for (char c : s) {
     switch (c) {
       case '"':
@@ -203,11 +229,14 @@ class AtomicSink : public ByteSink {
 
 std::string JoinURLs(const std::vector<const LinkRecord*>& rows, std::string_view separator) {
   std::size_t size = 0;
-  for (const LinkRecord* row : rows)
-    size += row->URL().size() + separator.size();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i + 16 < rows.size()) __builtin_prefetch(rows[i + 16]);
+    size += rows[i]->URL().size() + separator.size();
+  }
   std::string text;
   text.reserve(size);
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i + 16 < rows.size()) __builtin_prefetch(rows[i + 16]);
     if (i > 0) text += separator;
     text += rows[i]->URL();
   }
@@ -315,6 +344,7 @@ void LinkExporter::Row(const LinkRecord& row, std::string& out) const {
 void LinkExporter::Write(const std::vector<const LinkRecord*>& rows, ByteSink& sink) const {
   Chunks out(sink);
   std::unordered_set<std::string> names;
+  if (format_ == ExportFormat::Metalink) names.reserve(rows.size());
   switch (format_) {
     case ExportFormat::Csv:
       out.text += "URL,Host,Dir,File name,Ext,Tag\r\n";
@@ -336,7 +366,12 @@ void LinkExporter::Write(const std::vector<const LinkRecord*>& rows, ByteSink& s
       break;
   }
   bool first = true;
-  for (const LinkRecord* row : rows) {
+  // The rows lie scattered in memory: a few ahead are fetched while one is
+  // written.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i + kAhead < rows.size()) __builtin_prefetch(rows[i + kAhead]);
+    const LinkRecord* row = rows[i];
     if (format_ == ExportFormat::Json) out.text += first ? "\n" : ",\n";
     first = false;
     if (format_ == ExportFormat::Metalink) {

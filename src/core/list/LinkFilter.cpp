@@ -67,7 +67,7 @@ bool LinkFilter::SetText(std::string_view text) {
           expressions_.clear();
           return false;
         }
-        expressions_.push_back({std::move(re), exclude});
+        expressions_.push_back({std::move(re), std::string(pattern), exclude});
         i = end + 1;
         continue;
       }
@@ -98,6 +98,32 @@ bool LinkFilter::SetText(std::string_view text) {
 
 bool LinkFilter::Active() const {
   return !words_.empty() || !expressions_.empty() || (types_ != 0 && types_ != kAllLinkTypes);
+}
+
+bool LinkFilter::Narrows(const LinkFilter& earlier) const {
+  // Types: the earlier set, or fewer.
+  const unsigned mine = types_ == kAllLinkTypes ? 0 : types_;
+  const unsigned theirs = earlier.types_ == kAllLinkTypes ? 0 : earlier.types_;
+  if (theirs != 0 && (mine == 0 || (mine & ~theirs) != 0)) return false;
+  // Each earlier expression is here as it was.
+  for (const Expression& e : earlier.expressions_) {
+    bool kept = false;
+    for (const Expression& m : expressions_)
+      kept = kept || (m.exclude == e.exclude && m.pattern == e.pattern);
+    if (!kept) return false;
+  }
+  // A URL holding a longer word holds the shorter one within it; a URL
+  // without a shorter word is without every word it is part of.
+  for (const Word& w : earlier.words_) {
+    bool implied = false;
+    for (const Word& m : words_) {
+      if (m.exclude != w.exclude) continue;
+      implied = implied || (w.exclude ? w.folded.find(m.folded) != std::string::npos
+                                      : m.folded.find(w.folded) != std::string::npos);
+    }
+    if (!implied) return false;
+  }
+  return true;
 }
 
 bool LinkFilter::Matches(const LinkRecord& row) const {

@@ -50,6 +50,10 @@ class LinkFilter {
   // Whether the filter can hide a row at all.
   bool Active() const;
 
+  // Whether every row this filter lets through, earlier lets through too, so
+  // that only earlier's rows need matching (the user typed on).
+  bool Narrows(const LinkFilter& earlier) const;
+
   bool Matches(const LinkRecord& row) const;
   bool Matches(std::string_view url, std::string_view ext) const;
 
@@ -61,6 +65,7 @@ class LinkFilter {
   };
   struct Expression {
     std::unique_ptr<re2::RE2> re;
+    std::string pattern;
     bool exclude = false;
   };
   bool TextMatches(std::string_view url) const;

@@ -29,25 +29,57 @@ ShownRows::~ShownRows() {
 
 void ShownRows::SetFilter(LinkFilter filter) {
   const bool filtering = filter.Active();
+  if (filtering && filtering_ && !resetting_ && filter.Narrows(filter_)) {
+    // Typing on only hides more: the rows shown now are all there is to match.
+    filter_ = std::move(filter);
+    Tell([](ShownRowsListener& l) { l.rowsAboutToBeReset(); });
+    Narrow();
+    Tell([](ShownRowsListener& l) { l.rowsReset(); });
+    return;
+  }
   filter_ = std::move(filter);
   if (!filtering && !filtering_) return;
   if (resetting_) FinishReset();
   Tell([](ShownRowsListener& l) { l.rowsAboutToBeReset(); });
   filtering_ = filtering;
   shown_.clear();
-  if (filtering_) {
-    Rebuild();
-    DropHiddenSelection();
-  }
+  if (filtering_) Rebuild();
   Tell([](ShownRowsListener& l) { l.rowsReset(); });
 }
 
 void ShownRows::Rebuild() {
-  const std::size_t n = list_.AnnouncedCount();
+  // One pass over every row: keep the ones the filter lets through, and take
+  // the selection and focus from the others. The rows lie scattered in
+  // memory, so a few ahead are fetched while one is matched.
+  const std::size_t n = list_.Count(), announced = list_.AnnouncedCount();
+  const std::size_t focused = list_.FocusedIndex();
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&list_.Row(i + kAhead));
     const LinkRecord& row = list_.Row(i);
-    if (filter_.Matches(row)) shown_.push_back(&row);
+    if (filter_.Matches(row)) {
+      if (i < announced) shown_.push_back(&row);
+      continue;
+    }
+    if (row.Selected()) list_.SetSelected(i, false);
+    if (i == focused) list_.SetFocused(npos);
   }
+}
+
+void ShownRows::Narrow() {
+  const std::size_t focused = list_.FocusedIndex();
+  const LinkRecord* focusedRow = focused == npos ? nullptr : &list_.Row(focused);
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < shown_.size(); ++k) {
+    const LinkRecord* row = shown_[k];
+    if (filter_.Matches(*row)) {
+      shown_[kept++] = row;
+      continue;
+    }
+    if (row->Selected()) list_.SetSelected(row, false);
+    if (row == focusedRow) list_.SetFocused(npos);
+  }
+  shown_.resize(kept);
 }
 
 void ShownRows::DropHiddenSelection() {
@@ -118,8 +150,10 @@ void ShownRows::SelectAll() {
 
 std::vector<const LinkRecord*> ShownRows::SelectedRows() const {
   std::vector<const LinkRecord*> rows;
-  for (std::size_t i = 0, n = list_.Count(); i < n; ++i)
+  for (std::size_t i = 0, n = list_.Count(); i < n; ++i) {
+    if (i + 16 < n) __builtin_prefetch(&list_.Row(i + 16));
     if (list_.Row(i).Selected()) rows.push_back(&list_.Row(i));
+  }
   return rows;
 }
 

@@ -76,6 +76,8 @@ class ShownRows : private LinkListListener {
 
  private:
   void Rebuild();
+  // Keeps the shown rows that a narrower filter lets through.
+  void Narrow();
   void DropHiddenSelection();
   // The position in shown_ of the first row at list index first or later.
   std::size_t LowerBound(std::size_t first) const;

@@ -134,3 +134,41 @@ TEST(LinkType, ExtensionsAndNames) {
   EXPECT_EQ(bad, "videos");
   EXPECT_EQ(ParseLinkTypes(""), std::nullopt);
 }
+
+// Only a filter that hides at least what the earlier one hid may match the
+// earlier one's rows alone.
+TEST(LinkFilter, NarrowsOnlyWhenItHidesAtLeastAsMuch) {
+  struct Step {
+    const char* earlier;
+    unsigned earlierTypes;
+    const char* later;
+    unsigned laterTypes;
+    bool narrows;
+  };
+  const Step steps[] = {
+      {".zi", 0, ".zip", 0, true},
+      {".zip", 0, ".zi", 0, false},
+      {"zip", 0, "zip host", 0, true},
+      {"zip host", 0, "zip", 0, false},
+      {"-beta", 0, "-bet", 0, true},
+      {"-bet", 0, "-beta", 0, false},
+      {"zip", 0, "-zip", 0, false},
+      {"/a$/", 0, "/a$/ b", 0, true},
+      {"/a$/", 0, "/ab$/", 0, false},
+      {"/a$/", 0, "-/a$/", 0, false},
+      {"", TypeImages | TypeMedia, "", TypeImages, true},
+      {"", TypeImages, "", TypeImages | TypeMedia, false},
+      {"", TypeImages, "", 0, false},
+      {"", TypeImages, "", kAllLinkTypes, false},
+      {"x", 0, "x", TypeOther, true},
+  };
+  for (const Step& s : steps) {
+    LinkFilter earlier, later;
+    earlier.SetText(s.earlier);
+    earlier.SetTypes(s.earlierTypes);
+    later.SetText(s.later);
+    later.SetTypes(s.laterTypes);
+    EXPECT_EQ(later.Narrows(earlier), s.narrows)
+        << "'" << s.earlier << "' then '" << s.later << "'";
+  }
+}

@@ -109,17 +109,24 @@ TEST(ShownRows, HiddenRowsAreNeitherSelectedNorDeleted) {
   list.NotifySelectionChanged();
   EXPECT_EQ(selected(list), (std::vector<std::string>{"http://a/1.zip", "http://c/3.zip"}));
 
+  // Typing on narrows the rows shown, and their selection with them.
+  shown.SetFilter(filterOf(".ZIP -1."));
+  EXPECT_EQ(view.urls, std::vector<std::string>{"http://c/3.zip"});
+  EXPECT_EQ(selected(list), std::vector<std::string>{"http://c/3.zip"});
+  EXPECT_EQ(list.FocusedIndex(), LinkList::npos);
+
   {
     LinkList::Batch batch(list);
     list.DeleteSelected();
   }
   EXPECT_EQ(view.urls, std::vector<std::string>{});
-  EXPECT_EQ(shown.CountText(), "0 of 2");
-  EXPECT_EQ(list.Count(), 2u);
+  EXPECT_EQ(shown.CountText(), "0 of 3");
+  EXPECT_EQ(list.Count(), 3u);
 
   shown.SetFilter(LinkFilter());
   EXPECT_FALSE(shown.Filtering());
-  EXPECT_EQ(view.urls, (std::vector<std::string>{"http://b/2.png", "http://d/4.htm"}));
+  EXPECT_EQ(view.urls,
+            (std::vector<std::string>{"http://a/1.zip", "http://b/2.png", "http://d/4.htm"}));
 }
 
 TEST(ShownRows, ListChangesWhileFilteringReachTheViewInItsNumbering) {
