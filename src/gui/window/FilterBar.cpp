@@ -23,6 +23,7 @@ FilterBar::FilterBar(ShownRows& shown, QAbstractItemModel& model, QWidget* paren
   field_->setClearButtonEnabled(true);
   field_->installEventFilter(this);
   textColor_ = field_->palette().color(QPalette::Text);
+  field_->setMinimumWidth(field_->fontMetrics().horizontalAdvance("/\\.(jpe?g|png)$/ -word"));
   layout->addWidget(field_, 1);
   for (int i = 0; i < kLinkTypeCount; ++i) {
     const LinkType type = LinkTypeAt(i);
@@ -39,7 +40,7 @@ FilterBar::FilterBar(ShownRows& shown, QAbstractItemModel& model, QWidget* paren
   }
   count_ = new QLabel(this);
   count_->setObjectName("lFilterCount");
-  count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance("0,000,000 of 0,000,000"));
+  count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance("00,000 of 00,000"));
   count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   layout->addWidget(count_);
   connect(field_, &QLineEdit::textChanged, this, &FilterBar::Apply);
