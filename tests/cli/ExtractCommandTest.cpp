@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -192,6 +193,60 @@ TEST(ExtractCommand, SaysWhereAZeroByteEndedTheText) {
   const std::string page = sifterly::test::readFile(dir.file("out.htm"));
   EXPECT_NE(page.find("http://h/b</a>"), std::string::npos);
   EXPECT_EQ(page.find("http://h/c"), std::string::npos);
+}
+
+TEST(ExtractCommand, RowsFilteredAndExportedAsTheWindowDoes) {
+  sifterly::test::TempDir dir;
+  dir.write("page.htm",
+            "<a href=http://h/a.zip><a href=http://h/beta/b.zip><img src=http://h/c.png>"
+            "<a href=\"http://h/d%20e.pdf\"><a href=http://g/>");
+  CliRun r = cli(dir, "extract --filter '.ZIP -beta' --format text page.htm");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "http://h/a.zip\n");
+  r = cli(dir, "extract --rows --type images,pages page.htm");
+  EXPECT_EQ(r.out, "http://g\t/\t\t\tA HREF\nhttp://h\t/\tc.png\t.png\tIMG SRC\n");
+  r = cli(dir, "extract --type documents --filter '/e\\.pdf$/' --format aria2 --dir /dl page.htm");
+  EXPECT_EQ(r.out, "http://h/d%20e.pdf\n  dir=/dl\n  out=d e.pdf\n");
+  r = cli(dir,
+          "extract --type archives --format curl --dir /dl/ --dir-from-url -o get.cfg page.htm");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(sifterly::test::readFile(dir.file("get.cfg")),
+            "create-dirs\n"
+            "url = \"http://h/a.zip\"\noutput = \"/dl/h/a.zip\"\n"
+            "url = \"http://h/beta/b.zip\"\noutput = \"/dl/h/beta/b.zip\"\n");
+  // Without --dir the names go below the user's download folder.
+  sifterly::test::ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+  sifterly::test::ScopedEnv home("HOME", "/home/u");
+  r = cli(dir, "extract --filter c.png --format aria2 page.htm");
+  EXPECT_EQ(r.out, "http://h/c.png\n  dir=/home/u/Downloads\n  out=c.png\n");
+  ASSERT_EQ(::mkdir(dir.file("config").c_str(), 0700), 0);
+  dir.write("config/user-dirs.dirs", "# set by the desktop\nXDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n");
+  r = cli(dir, "extract --filter c.png --format aria2 page.htm");
+  EXPECT_EQ(r.out, "http://h/c.png\n  dir=/home/u/Fetched\n  out=c.png\n");
+  // The filtered rows are what --sfy saves.
+  r = cli(dir, "extract --sfy zips.sfy --type archives page.htm");
+  EXPECT_EQ(sifterly::test::readFile(dir.file("zips.sfy")),
+            "http://h/a.zip\r\nhttp://h/beta/b.zip\r\n");
+}
+
+TEST(ExtractCommand, BadFilterTypeOrFormatIsBadUsage) {
+  sifterly::test::TempDir dir;
+  dir.write("page.htm", "<a href=http://h/a.zip>");
+  const std::pair<const char*, const char*> cases[] = {
+      {"--filter '/(a/' --rows", "bad --filter expression: missing ): (a"},
+      {"--type images,videos --rows", "unknown --type videos"},
+      {"--format xml", "unknown --format xml"},
+      {"--filter zip", "--filter and --type need --rows, --format or --sfy"},
+      {"-o out.txt", "-o and --dir need --rows or --format"},
+  };
+  for (const auto& [args, message] : cases) {
+    CliRun r = cli(dir, std::string("extract ") + args + " page.htm");
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), std::string("sifterly-cli extract: ") + message)
+        << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
 }
 
 }  // namespace

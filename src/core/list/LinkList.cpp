@@ -541,6 +541,7 @@ void LinkList::EndUpdate() {
   if (--updateCount_ > 0) return;
   AnnouncePending();
   if (!sorted_) SortRows();
+  Notify([](LinkListListener& l) { l.batchEnded(); });
 }
 
 void LinkList::AddListener(LinkListListener* l) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <utility>
 
 #include "core/base/Exception.h"
 #include "core/base/Prompts.h"
@@ -30,6 +31,25 @@ ImportDriver::ImportDriver(TSifterlyForm& form) : QObject(&form), form_(form) {
 void ImportDriver::ImportHTML() {
   bool Clear = false;
   if (OpenHTMLDialog(CurrentURL, FDocFile, Clear, FFromWeb, &form_) != 1) return;
+  Open(Clear);
+}
+
+void ImportDriver::OpenDropped(const std::string& path) {
+  // A dropped file joins the rows listed (nothing is cleared by a drop) and
+  // has no base; the base typed for the next Open stays as it was.
+  const std::string base = std::exchange(CurrentURL, std::string());
+  FDocFile = path;
+  FFromWeb = false;
+  try {
+    Open(false);
+  } catch (...) {
+    CurrentURL = base;
+    throw;
+  }
+  CurrentURL = base;
+}
+
+void ImportDriver::Open(bool Clear) {
   THTMLImport& importer = form_.Sifterly;
   LinkList& list = form_.List();
   list.BeginUpdate();

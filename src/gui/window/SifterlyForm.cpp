@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +21,8 @@
 #include "gui/widgets/SpeedBar.h"
 #include "gui/widgets/TextConversion.h"
 #include "gui/window/EndpointDispatch.h"
+#include "gui/window/FilterBar.h"
+#include "gui/window/ListCommands.h"
 #include "gui/window/SendDispatch.h"
 #include "gui/window/SortedListView.h"
 
@@ -42,7 +45,16 @@ TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : Q
   setWindowIcon(programIcon());
   ListView_ = new TSortedListView(FList, this);
   ListView_->setObjectName("ListView");
-  setCentralWidget(ListView_);
+  // The filter bar, hidden at start, stands above the list.
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  FilterBar_ = new FilterBar(ListView_->shown(), ListView_->linkModel(), central);
+  column->addWidget(FilterBar_);
+  column->addWidget(ListView_, 1);
+  setCentralWidget(central);
+  FListCommands = new ListCommands(*this, *FilterBar_);
   BuildMenus();
   BuildSpeedBar();
   BuildPopup();
@@ -106,6 +118,9 @@ void TSifterlyForm::SetStatusText(int index, const std::string& text) {
 
 void TSifterlyForm::UpdateCount() {
   SetStatusText(0, FList.CountText());
+  // Rows the filter hides change the bar's "of" count without a change the
+  // list view sees.
+  if (FilterBar_) FilterBar_->UpdateCount();
 }
 
 void TSifterlyForm::BuildStatusBar() {

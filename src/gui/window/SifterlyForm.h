@@ -16,7 +16,9 @@ class QMenu;
 namespace sifterly {
 
 class AboutBox;
+class FilterBar;
 class ImportDriver;
+class ListCommands;
 class SpeedBar;
 class TEndpointDispatch;
 class TLabelsForm;
@@ -168,6 +170,10 @@ class TSifterlyForm : public QMainWindow {
   std::unique_ptr<TSendDispatch> FSendDispatch;
   std::unique_ptr<TEndpointDispatch> FEndpointDispatch;
   int FListViewTag = 0;
+  // The filter bar above the list and the commands that filter, copy, paste,
+  // export and take drops (children of the window).
+  FilterBar* FilterBar_ = nullptr;
+  ListCommands* FListCommands = nullptr;
   LinkListFile FFile{FList};
   TSortedListView* ListView_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};

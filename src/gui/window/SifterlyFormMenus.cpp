@@ -12,6 +12,7 @@
 #include "gui/widgets/TextConversion.h"
 #include "gui/widgets/ToolIcons.h"
 #include "gui/window/EndpointDispatch.h"
+#include "gui/window/ListCommands.h"
 #include "gui/window/SifterlyForm.h"
 #include "gui/window/SortedListView.h"
 
@@ -82,6 +83,7 @@ void TSifterlyForm::BuildMenus() {
   file->addAction(MakeAction("Open1", "&Open...", &F::ImportHTML, QKeySequence("Ctrl+O")));
   file->addAction(MakeAction("miSave", "&Save", &F::miSaveClick, QKeySequence("Ctrl+S")));
   file->addAction(MakeAction("miSaveAs", "Save &as...", &F::miSaveAsClick));
+  file->addAction(FListCommands->ExportAction());
   file->addSeparator()->setObjectName("N1");
   file->addAction(MakeAction("Exit1", "E&xit", &F::CloseApp, QKeySequence("Ctrl+X")));
 
@@ -96,6 +98,9 @@ void TSifterlyForm::BuildMenus() {
   url->addAction(
       MakeAction("Selectall1", "Select all", &F::Selectall1Click, QKeySequence("Ctrl+A")));
   url->addAction(MakeAction("miCopyURL1", "Copy &URL", &F::miCopyURLClick, QKeySequence("Ctrl+C")));
+  url->addAction(FListCommands->CopySelectedAction());
+  url->addAction(FListCommands->PasteAction());
+  url->addAction(FListCommands->FilterAction());
   url->addAction(
       MakeAction("miDeleteURL", "&Delete URL", &F::DeleteURL, QKeySequence(Qt::Key_Delete)));
   url->addAction(MakeAction("Clearlist1", "&Clear all", &F::Trash));

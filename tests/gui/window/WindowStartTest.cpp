@@ -169,6 +169,7 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
               {{"Open1", "&Open...", "Ctrl+O"},
                {"miSave", "&Save", "Ctrl+S"},
                {"miSaveAs", "Save &as...", ""},
+               {"miExportSelected", "&Export selected...", ""},  // an extension
                {"N1", "-", ""},
                {"Exit1", "E&xit", "Ctrl+X"}},
               *form);
@@ -179,6 +180,10 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
                {"N4", "-", ""},
                {"Selectall1", "Select all", "Ctrl+A"},
                {"miCopyURL1", "Copy &URL", "Ctrl+C"},
+               // extensions
+               {"miCopySelectedURLs", "Copy selected URLs", "Ctrl+Shift+C"},
+               {"miPasteURLs", "&Paste URLs", "Ctrl+Shift+V"},
+               {"miFilter", "&Filter...", "Ctrl+F"},
                {"miDeleteURL", "&Delete URL", "Del"},
                {"Clearlist1", "&Clear all", ""},
                {"miGenerateSequence", "Generate sequence...", ""},
