@@ -78,7 +78,7 @@ int run(int argc, char** argv) {
     return 1;
   }
   const double loadSeconds = seconds(start);
-  const double megabytes = static_cast<double>(importer.HTMLText().size()) / 1e6;
+  const double megabytes = static_cast<double>(importer.HTMLBytes().size()) / 1e6;
   importer.setBaseURL(base);
   if (reference) importer.setScanMode(THTMLImport::TScanMode::Reference);
   std::size_t urls = 0, bytes = 0;

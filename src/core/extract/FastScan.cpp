@@ -34,7 +34,7 @@
 namespace sifterly {
 
 void ScanCursor::fail() const {
-  const int line = map_->lineAtFailure(std::string_view(text_, map_->end), lineFeedsScanned_);
+  const int line = map_->lineAtFailure(lineFeedsScanned_);
   throw EParserError("Line too long on line " + std::to_string(line));
 }
 
@@ -373,7 +373,7 @@ bool toTagStart(ScanCursor& c) {
   return c.kind() == '<';
 }
 
-std::int64_t scanOne(const std::string& document, const ChunkMap& map, const TagEntry& entry,
+std::int64_t scanOne(std::string_view document, const ChunkMap& map, const TagEntry& entry,
                      ReportSink& sink) {
   LiveOutput out(entry, sink);
   EntryScan scan(entry, out);
@@ -389,7 +389,7 @@ class SharedWalk {
   // scans[k] is null for an entry that takes no part (no words, or failed).
   // firstHasNoWords: the first entry has no words, so its scan fails at the
   // first tag test.
-  SharedWalk(const std::string& document, const ChunkMap& map,
+  SharedWalk(std::string_view document, const ChunkMap& map,
              std::vector<std::unique_ptr<EntryScan>>& scans, bool firstHasNoWords)
       : group_(document, map),
         scans_(scans),
@@ -514,14 +514,14 @@ class SharedWalk {
 
 }  // namespace
 
-std::int64_t FastScanLabel(const std::string& document, std::string_view entry, ReportSink& sink,
+std::int64_t FastScanLabel(std::string_view document, std::string_view entry, ReportSink& sink,
                            std::size_t bufferSize) {
   const TagEntry words = TagEntry::parse(entry);
   const ChunkMap map = ChunkMap::analyse(document, bufferSize);
   return scanOne(document, map, words, sink);
 }
 
-std::int64_t FastScanLabels(const std::string& document, const LineList& entries, ReportSink& sink,
+std::int64_t FastScanLabels(std::string_view document, const LineList& entries, ReportSink& sink,
                             std::size_t bufferSize) {
   const std::size_t n = entries.size();
   if (n == 0) return 0;
