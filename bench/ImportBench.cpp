@@ -3,10 +3,11 @@
 //   import_bench generate FILE MEGABYTES [SEED]
 //   import_bench run FILE [--reference] [--repeat N] [--base URL]
 //
-// "run" loads FILE the way the program does (its lines, joined with CR LF),
+// "run" loads FILE the way the program does (its bytes as they are, mapped),
 // runs the whole default import (17 entries) with a handler that takes every
 // URL, and prints one line of figures: MB of document per second, URLs per
-// second, and the process's peak memory next to the document's size.
+// second, and the process's peak memory next to the document's size. The
+// import alone is timed; bench/import.sh times whole commands.
 
 #include <sys/resource.h>
 

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "BlockOutput.h"
 #include "Commands.h"
 #include "core/base/Exception.h"
 #include "core/base/Files.h"
@@ -16,6 +18,7 @@
 #include "core/extract/HTMLImport.h"
 #include "core/list/LinkList.h"
 #include "core/list/LinkListFile.h"
+#include "core/list/PageImport.h"
 
 namespace sifterly::cli {
 
@@ -119,66 +122,78 @@ int extractCommand(int argc, char** argv) {
     if (!text) return failure("Cannot open file " + tagsFile + ": " + std::strerror(errno));
     importer.setLabelsText(*text);
   }
+  std::optional<std::string> input;
   if (file == "-") {
     std::string text;
     if (!readStandardInput(text))
       return failure(std::string("Cannot read standard input: ") + std::strerror(errno));
-    importer.setHTMLText(std::move(text));
-  } else if (!importer.loadHTMLFromFile(file)) {
-    return failure("Cannot open file " + file + ": " + std::strerror(errno));
+    input = std::move(text);
   }
-  importer.setBaseURL(base);
   if (reference) importer.setScanMode(THTMLImport::TScanMode::Reference);
+  const std::string source = file == "-" ? std::string("standard input") : file;
+  BlockOutput out(STDOUT_FILENO);
+  auto written = [&out]() {
+    return out.flush()
+               ? 0
+               : failure(std::string("cannot write the output: ") + std::strerror(out.error()));
+  };
 
-  static char outBuffer[1 << 16];
-  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-  // With --rows or --sfy the reports go into a list, as the Open command
-  // adds them: in one batch, then sorted by Host.
+  if (!rows && !haveSfy) {
+    if (input)
+      importer.setHTMLText(std::move(*input));
+    else if (!importer.loadHTMLFromFile(file))
+      return failure("Cannot open file " + file + ": " + std::strerror(errno));
+    importer.setBaseURL(base);
+    importer.OnImportURL = [&out](THTMLImport&, const std::string& lab, const std::string& url) {
+      out.append(lab);
+      out.append('\t');
+      out.append(url);
+      out.append('\n');
+    };
+    try {
+      importer.Import();
+    } catch (const Exception& e) {
+      out.flush();
+      return failure("importing " + source + " failed: " + e.message());
+    }
+    return written();
+  }
+
+  // With --rows or --sfy the reports go into a list the way the window's
+  // Open puts them there.
   LinkList list;
-  if (rows || haveSfy) {
-    list.BeginUpdate();
-    importer.OnImportURL = [&list](THTMLImport&, const std::string& lab, const std::string& url) {
-      list.AddLink(url, lab);
-    };
-  } else {
-    importer.OnImportURL = [](THTMLImport&, const std::string& lab, const std::string& url) {
-      std::fwrite(lab.data(), 1, lab.size(), stdout);
-      std::fputc('\t', stdout);
-      std::fwrite(url.data(), 1, url.size(), stdout);
-      std::fputc('\n', stdout);
-    };
-  }
+  importer.OnImportURL = [&list](THTMLImport&, const std::string& lab, const std::string& url) {
+    list.AddLink(url, lab);
+  };
+  PageImport how;
+  how.document = [&]() -> std::optional<PageImport::Document> {
+    return PageImport::Document{file, base, std::move(input)};
+  };
+  std::optional<std::string> importFailure;
+  how.importFailed = [&importFailure](const std::string& message) { importFailure = message; };
   try {
-    importer.Import();
-  } catch (const Exception& e) {
-    return failure("importing " + (file == "-" ? std::string("standard input") : file) +
-                   " failed: " + e.message());
+    ImportPageIntoList(list, importer, how);
+  } catch (const EDocumentUnreadable& e) {
+    return failure("Cannot open file " + file + ": " + std::strerror(e.error()));
   }
-  if (rows || haveSfy) {
-    list.EndUpdate();
-    list.SortByColumn(ColHost, true);
-  }
+  if (importFailure) return failure("importing " + source + " failed: " + *importFailure);
   if (rows) {
     for (std::size_t i = 0; i < list.Count(); ++i) {
       const LinkRecord& row = list.Row(i);
       for (int c = 0; c < kLinkColumnCount; ++c) {
-        std::string_view cell = row.Cell(c);
-        std::fwrite(cell.data(), 1, cell.size(), stdout);
-        std::fputc(c + 1 < kLinkColumnCount ? '\t' : '\n', stdout);
+        out.append(row.Cell(c));
+        out.append(c + 1 < kLinkColumnCount ? '\t' : '\n');
       }
     }
+    return written();
   }
-  if (haveSfy) {
-    try {
-      LinkListFile listFile(list);
-      listFile.SetFileName(sfyFile);
-      listFile.SaveLinkList(true);
-    } catch (const Exception& e) {
-      return failure(e.message());
-    }
+  try {
+    LinkListFile listFile(list);
+    listFile.SetFileName(sfyFile);
+    listFile.SaveLinkList(true);
+  } catch (const Exception& e) {
+    return failure(e.message());
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    return failure(std::string("cannot write the output: ") + std::strerror(errno));
   return 0;
 }
 

@@ -274,7 +274,7 @@ class EntryScan {
   void base(const Span& v, const ScanCursor& c) { out_.setBase(c.view(v.start, v.len), v.start); }
 
   // The test of a token inside a tag against the entry's tag name; true when
-  // it ended the tag (the cursor is then on the token after it).
+  // it ended the tag (the cursor is then on the next tag start).
   bool tagTest(ScanCursor& c) {
     if (upper_.empty()) throwNoTagName();
     if (!namesTag(c)) return false;
@@ -283,7 +283,7 @@ class EntryScan {
         const Span v = readValue(c);
         report(v, c, 0);
         if (v.endsTag) {
-          c.advance();
+          c.passTagEnd();
           return true;
         }
       }
@@ -321,10 +321,10 @@ class EntryScan {
   std::size_t tagEnd() const { return tagEnd_; }
 
  private:
-  // From the ">" (or the end) that ends a tag to the token after it.
+  // From the ">" (or the end) that ends a tag on to the next tag start.
   bool endTag(ScanCursor& c) {
     tagEnd_ = c.tokenStart();
-    c.advance();
+    c.passTagEnd();
     return true;
   }
   void report(const Span& v, const ScanCursor& c, std::size_t word) {
@@ -341,14 +341,14 @@ class EntryScan {
 };
 
 // From the "<" of a tag (or, with atTagTest, from a token inside it that is
-// about to meet the tag test) to the token after the tag's end.
+// about to meet the tag test) on to the next tag start after the tag's end.
 template <class Scanner>
 void scanTag(ScanCursor& c, Scanner& s, bool atTagTest) {
   if (atTagTest && s.tagTest(c)) return;
   for (;;) {
     const unsigned char k = c.advanceTo(s.tagFilter());
     if (k == '>' || k == 0) {
-      c.advance();
+      c.passTagEnd();
       return;
     }
     if (c.tokenIs("BASE")) {
@@ -357,7 +357,7 @@ void scanTag(ScanCursor& c, Scanner& s, bool atTagTest) {
         const Span v = readValue(c);
         s.base(v, c);
         if (v.endsTag) {
-          c.advance();
+          c.passTagEnd();
           return;
         }
       }
@@ -480,7 +480,7 @@ class SharedWalk {
 
   struct Forked {
     std::size_t entry;
-    ScanCursor cursor;  // on the token after the end of the entry's last tag
+    ScanCursor cursor;  // on the next tag start after the entry's last tag
   };
 
   // Brings every forked scan up to the group's next tag start at (npos: the

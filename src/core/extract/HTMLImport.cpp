@@ -56,7 +56,8 @@ void THTMLImport::DoEndImport() {
 void THTMLImport::DoImportURL(const std::string& docBase, const std::string& lab,
                               const std::string& value) {
   if (!OnImportURL) return;
-  OnImportURL(*this, lab, ResolveURL(docBase, FBaseURL, value));
+  ResolveURLTo(FResolved, docBase, FBaseURL, value);
+  OnImportURL(*this, lab, FResolved);
 }
 
 std::int64_t THTMLImport::ScanLabel(const std::string& entry) {

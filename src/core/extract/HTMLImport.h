@@ -132,6 +132,7 @@ class THTMLImport : protected ReportSink {
   LoadedText FHTML;
   LineList FLabels;
   std::string FBaseURL;
+  std::string FResolved;  // the URL being reported, its room used again for every one
   TScanMode FScanMode = TScanMode::Fast;
   std::size_t FReadSize = 0;
 };

@@ -76,16 +76,19 @@ class ScanCursor {
         const std::size_t q = p + b;
         if (stop >> b & 1)
           return setToken(q, text_[q] ? q + 1 : q, static_cast<unsigned char>(text_[q]));
-        if (filter.wantsFirst(text_[q])) {
-          const unsigned ends = ~word & (0xFFFFu << b) & 0xFFFFu;
-          const std::size_t e =
-              ends ? p + static_cast<unsigned>(__builtin_ctz(ends)) : wordEnd(p + 16);
+        const unsigned ends = ~word & (0xFFFFu << b) & 0xFFFFu;
+        if (ends) {
+          // A word that ends inside the block: one test of its first byte
+          // and length, a branch that is seldom taken.
+          const std::size_t e = p + static_cast<unsigned>(__builtin_ctz(ends));
           if (filter.wantsWord(text_[q], e - q)) return setToken(q, e, 1);
-          if (!ends) {  // a word that runs on past the block: go on after it
-            p = e;
-            jumped = true;
-            break;
-          }
+        } else if (filter.wantsFirst(text_[q])) {
+          // A word that runs on past the block: go on after it.
+          const std::size_t e = wordEnd(p + 16);
+          if (filter.wantsWord(text_[q], e - q)) return setToken(q, e, 1);
+          p = e;
+          jumped = true;
+          break;
         }
         events &= events - 1;
       }
@@ -173,6 +176,13 @@ class ScanCursor {
     for (char c; (c = text_[p]) != quote && c != '>' && c != 0; ++p)
       lineBreak = lineBreak || c == '\n' || c == '\r';
     stopQuoted(p, lineBreak);
+  }
+
+  // From the ">" (or the end) that ends a tag on to the next "<" token (or
+  // the end). The scans read the token after the ">" only to pass it on the
+  // way to the next tag, so the bytes up to the "<" are not read one by one.
+  void passTagEnd() {
+    skipToTagStart();
   }
 
   // From a token that is not "<", on to the next "<" token (or the end): the

@@ -8,6 +8,7 @@
 #include "core/base/Prompts.h"
 #include "core/extract/HTMLImport.h"
 #include "core/list/LinkListFile.h"
+#include "core/list/PageImport.h"
 #include "core/url/UrlParts.h"
 #include "gui/dialogs/FromWebForm.h"
 #include "gui/dialogs/OpenHTMLForm.h"
@@ -29,30 +30,30 @@ ImportDriver::ImportDriver(TSifterlyForm& form) : QObject(&form), form_(form) {
 void ImportDriver::ImportHTML() {
   bool Clear = false;
   if (OpenHTMLDialog(CurrentURL, FDocFile, Clear, FFromWeb, &form_) != 1) return;
-  THTMLImport& importer = form_.Sifterly;
-  LinkList& list = form_.List();
-  list.BeginUpdate();
-  try {
-    if (Clear) list.Clear();
+  PageImport how;
+  how.clear = Clear;
+  how.document = [this]() -> std::optional<PageImport::Document> {
     if (!FFromWeb && IsLinkListFile(FDocFile)) {
       form_.File().LoadLinkList(FDocFile);
       form_.setWindowTitle(toDisplay(form_.File().Caption()));
-    } else if (!FFromWeb) {
-      importer.setBaseURL(CurrentURL);
-      LoadDocument(FDocFile);
-      RunImport();
-    } else {
-      FDocFile = DownloadFromWeb(CurrentURL);
-      if (!FDocFile.empty()) {
-        // Relative links of a fetched page are resolved against its folder.
-        const URLParts page = SplitURL(CurrentURL);
-        importer.setBaseURL(page.Host + page.Dir);
-        LoadDocument(FDocFile);
-        RunImport();
-      } else {
-        CurrentURL.clear();
-      }
+      return std::nullopt;
     }
+    if (!FFromWeb) return PageImport::Document{FDocFile, CurrentURL, std::nullopt};
+    FDocFile = DownloadFromWeb(CurrentURL);
+    if (FDocFile.empty()) {
+      CurrentURL.clear();
+      return std::nullopt;
+    }
+    // Relative links of a fetched page are resolved against its folder.
+    const URLParts page = SplitURL(CurrentURL);
+    return PageImport::Document{FDocFile, page.Host + page.Dir, std::nullopt};
+  };
+  how.importFailed = [this](const std::string&) {
+    showErrorBox("Importing failed");
+    SifterlyEndImport(form_.Sifterly);
+  };
+  try {
+    ImportPageIntoList(form_.List(), form_.Sifterly, how);
   } catch (...) {
     Finish();
     throw;
@@ -60,26 +61,7 @@ void ImportDriver::ImportHTML() {
   Finish();
 }
 
-void ImportDriver::LoadDocument(const std::string& path) {
-  if (!form_.Sifterly.loadHTMLFromFile(path)) throw Exception("Cannot open file " + path);
-}
-
-void ImportDriver::RunImport() {
-  THTMLImport& importer = form_.Sifterly;
-  try {
-    importer.Import();
-  } catch (...) {
-    showErrorBox("Importing failed");
-    SifterlyEndImport(importer);
-  }
-}
-
 void ImportDriver::Finish() {
-  // The document is not needed once its links are listed.
-  form_.Sifterly.clearHTML();
-  LinkList& list = form_.List();
-  list.SortByColumn(ColHost, true);
-  list.EndUpdate();
   // A list file read, or a list cleared before a download that failed,
   // changes the count without an import to show it.
   form_.UpdateCount();
