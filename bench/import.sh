@@ -14,6 +14,7 @@
 #   sifterly-cli extract --base URL FILE          every URL, one line each
 #   sifterly-cli extract --rows --base URL FILE   the rows an Open leaves
 #   node bench/htmlparser2_extract.mjs FILE URL   htmlparser2 (npm), same lines
+#     (run from bench/results/node, where the script installs htmlparser2)
 #   python3 bench/lxml_extract.py --print FILE URL  lxml (python3-lxml), same lines
 # timed with hyperfine (BENCH_RUNS runs each after a warm-up; the median is
 # taken), peak memory with /usr/bin/time. Then import_bench's figure of the
@@ -58,7 +59,11 @@ if command -v node >/dev/null && [[ ! -d "$node_dir/node_modules/htmlparser2" ]]
     echo "import: htmlparser2 could not be installed; comparing with lxml only" >&2
 fi
 have_htmlparser2=false
-[[ -d "$node_dir/node_modules/htmlparser2" ]] && have_htmlparser2=true
+if [[ -d "$node_dir/node_modules/htmlparser2" ]]; then
+  # Beside its node_modules, where node finds the package.
+  cp bench/htmlparser2_extract.mjs "$node_dir/"
+  have_htmlparser2=true
+fi
 
 generated="$work/generated.htm"
 [[ -s "$generated" ]] || "$bench_bin" generate "$generated" 100
@@ -100,7 +105,7 @@ measure() {  # name file
   local cmds=(-n "extract" "$cli extract --base $base $file"
               -n "extract --rows" "$cli extract --rows --base $base $file")
   $have_htmlparser2 &&
-    cmds+=(-n "htmlparser2" "node bench/htmlparser2_extract.mjs $file $base")
+    cmds+=(-n "htmlparser2" "node $node_dir/htmlparser2_extract.mjs $file $base")
   cmds+=(-n "lxml" "$python bench/lxml_extract.py --print $file $base")
   hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$json" "${cmds[@]}" >/dev/null
   "$python" - "$json" "$file" <<'PY'
@@ -118,7 +123,7 @@ for r in results:
 PY
   local i
   local -a names=("extract" "extract --rows") lines=("$cli extract --base $base $file" "$cli extract --rows --base $base $file")
-  $have_htmlparser2 && { names+=("htmlparser2"); lines+=("node bench/htmlparser2_extract.mjs $file $base"); }
+  $have_htmlparser2 && { names+=("htmlparser2"); lines+=("node $node_dir/htmlparser2_extract.mjs $file $base"); }
   names+=("lxml"); lines+=("$python bench/lxml_extract.py --print $file $base")
   local peaks="   peak memory:"
   for i in "${!names[@]}"; do
