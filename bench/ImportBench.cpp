@@ -3,11 +3,12 @@
 //   import_bench generate FILE MEGABYTES [SEED]
 //   import_bench run FILE [--reference] [--modern] [--repeat N] [--base URL]
 //
-// "run" loads FILE the way the program does (its lines, joined with CR LF),
+// "run" loads FILE the way the program does (its bytes as they are, mapped),
 // runs the whole default import (17 entries) with a handler that takes every
 // URL (with --modern, the entries for today's pages after them), and prints
-// one line of figures: MB of document per second, URLs per
-// second, and the process's peak memory next to the document's size.
+// one line of figures: MB of document per second, URLs per second, and the
+// process's peak memory next to the document's size. The import alone is
+// timed; bench/import.sh times whole commands.
 
 #include <sys/resource.h>
 
@@ -82,7 +83,7 @@ int run(int argc, char** argv) {
     return 1;
   }
   const double loadSeconds = seconds(start);
-  const double megabytes = static_cast<double>(importer.HTMLText().size()) / 1e6;
+  const double megabytes = static_cast<double>(importer.HTMLBytes().size()) / 1e6;
   importer.setBaseURL(base);
   if (reference) importer.setScanMode(THTMLImport::TScanMode::Reference);
   if (modern) AddModernEntries(importer.Labels());

@@ -1,40 +1,82 @@
 #!/usr/bin/env bash
-# bench/import.sh [FILE...]: speed and memory of the whole default import
-# (17 entries), against the same extraction done with lxml, on
+# bench/import.sh [FILE...]: the whole import as a user runs it, from the
+# command's start to its exit (reading the file and writing the output
+# included), against general HTML parsers doing the same extraction in the
+# same run, on
 #   - a generated document of about 100 MB (links of every default kind, text,
 #     long and short lines, minified runs of hundreds of kilobytes),
 #   - about 58 MB of real documentation pages from /usr/share/doc, one after
-#     the other in one file,
+#     the other in one file (mostly Python's documentation: few links),
+#   - about 50 MB of the pages with the most links per kilobyte of several
+#     Debian documentation packages (indexes, API references, changelogs),
 #   - every FILE named on the command line.
-# Each side runs twice; the figures are MB of document per second, URLs per
-# second and the peak memory of the process beside the document's size.
+# The commands, each with its output thrown away:
+#   sifterly-cli extract --base URL FILE          every URL, one line each
+#   sifterly-cli extract --rows --base URL FILE   the rows an Open leaves
+#   node bench/htmlparser2_extract.mjs FILE URL   htmlparser2 (npm), same lines
+#     (run from bench/results/node, where the script installs htmlparser2)
+#   python3 bench/lxml_extract.py --print FILE URL  lxml (python3-lxml), same lines
+# timed with hyperfine (BENCH_RUNS runs each after a warm-up; the median is
+# taken), peak memory with /usr/bin/time. Then import_bench's figure of the
+# scan alone, the document already in memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench_bin="${SIFTERLY_BUILD:-build-bench}/bench/import_bench"
+build="${SIFTERLY_BUILD:-build-bench}"
+cli="$build/cli/sifterly-cli"
+bench_bin="$build/bench/import_bench"
 python=/usr/bin/python3  # Debian's, with python3-lxml
+runs=${BENCH_RUNS:-5}
+base=http://www.example.org/docs/
 work=bench/results
 mkdir -p "$work"
 
-if [[ ! -x "$bench_bin" ]]; then
-  echo "import: $bench_bin is missing; run bench/run import" >&2
-  exit 1
+for tool in "$cli" "$bench_bin"; do
+  if [[ ! -x "$tool" ]]; then
+    echo "import: $tool is missing; run bench/run import" >&2
+    exit 1
+  fi
+done
+
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+need_packages() {  # PACKAGE...: installs those that are missing
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+need_packages hyperfine python3-lxml python3-doc
+
+# htmlparser2, at the version bench/htmlparser2.json names, under bench/results.
+node_dir="$work/node"
+if command -v node >/dev/null && [[ ! -d "$node_dir/node_modules/htmlparser2" ]]; then
+  mkdir -p "$node_dir"
+  cp bench/htmlparser2.json "$node_dir/package.json"
+  (cd "$node_dir" && npm install --no-audit --no-fund --silent >/dev/null) ||
+    echo "import: htmlparser2 could not be installed; comparing with lxml only" >&2
+fi
+have_htmlparser2=false
+if [[ -d "$node_dir/node_modules/htmlparser2" ]]; then
+  # Beside its node_modules, where node finds the package.
+  cp bench/htmlparser2_extract.mjs "$node_dir/"
+  have_htmlparser2=true
 fi
 
 generated="$work/generated.htm"
 [[ -s "$generated" ]] || "$bench_bin" generate "$generated" 100
 
-# The real pages: HTML documentation that Debian packages ship. python3-doc
-# brings enough of it.
+# The link-dense pages come from these packages; the link-sparse set leaves
+# them out, so that it stays what it was before they were installed.
+dense_packages=(python3.11-doc libglib2.0-doc libgtk-3-doc postgresql-doc-15 libstdc++-12-doc)
+dense_paths='^/usr/share/doc/(gcc-12-base/libstdc\+\+|libglib2\.0-doc|libgtk-3-doc|libstdc\+\+-12-doc|postgresql-doc-15)/'
+
 real="$work/real-pages.htm"
 if [[ ! -s "$real" ]]; then
-  if ! dpkg-query -W -f='${Status}' python3-doc 2>/dev/null | grep -q "install ok installed"; then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-      python3-doc >/dev/null
-  fi
-  find -L /usr/share/doc -type f \( -name '*.html' -o -name '*.htm' \) -print0 2>/dev/null |
-    LC_ALL=C sort -z |
+  find -L /usr/share/doc -type f \( -name '*.html' -o -name '*.htm' \) 2>/dev/null |
+    grep -Ev "$dense_paths" | LC_ALL=C sort | tr '\n' '\0' |
     "$python" -c '
 import sys
 names = sys.stdin.buffer.read().split(b"\0")
@@ -50,26 +92,47 @@ with open(sys.argv[1], "wb") as out:
 ' "$real"
 fi
 
-# The MB/s figure of a result line.
-speed() { sed -E 's/.* = ([0-9.]+) MB\/s.*/\1/'; }
+dense="$work/dense-pages.htm"
+if [[ ! -s "$dense" ]]; then
+  need_packages "${dense_packages[@]}"
+  "$python" bench/dense_pages.py "$dense" "${dense_packages[@]}"
+fi
 
 measure() {  # name file
-  local name=$1 file=$2 ours best_ours=0 theirs best_theirs=0 line
-  echo "-- $name: $file"
-  for _ in 1 2; do
-    line=$("$bench_bin" run "$file" --repeat 3)
-    echo "   $line"
-    ours=$(speed <<<"$line")
-    best_ours=$(awk -v a="$ours" -v b="$best_ours" 'BEGIN { print (a > b) ? a : b }')
+  local name=$1 file=$2 json
+  json=$(mktemp)
+  echo "-- $name: $file ($(uptime | sed 's/.*load average: /load average /'))"
+  local cmds=(-n "extract" "$cli extract --base $base $file"
+              -n "extract --rows" "$cli extract --rows --base $base $file")
+  $have_htmlparser2 &&
+    cmds+=(-n "htmlparser2" "node $node_dir/htmlparser2_extract.mjs $file $base")
+  cmds+=(-n "lxml" "$python bench/lxml_extract.py --print $file $base")
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$json" "${cmds[@]}" >/dev/null
+  "$python" - "$json" "$file" <<'PY'
+import json, os, sys
+results = json.load(open(sys.argv[1]))["results"]
+mb = os.path.getsize(sys.argv[2]) / 1e6
+peers = [r for r in results if r["command"] in ("htmlparser2", "lxml")]
+fastest = min(peers, key=lambda r: r["median"])
+print(f"   {mb:.1f} MB; median of {len(results[0]['times'])} runs, start to exit; "
+      f"ratio: the fastest parser's time ({fastest['command']}) over this one's")
+for r in results:
+    print(f"   {r['command']:15} {r['median']:7.3f} s = {mb / r['median']:7.1f} MB/s "
+          f"(min {r['min']:.3f}, max {r['max']:.3f}; user {r['user']:.3f} + sys {r['system']:.3f} s)"
+          f"  ratio {fastest['median'] / r['median']:5.1f}")
+PY
+  local i
+  local -a names=("extract" "extract --rows") lines=("$cli extract --base $base $file" "$cli extract --rows --base $base $file")
+  $have_htmlparser2 && { names+=("htmlparser2"); lines+=("node $node_dir/htmlparser2_extract.mjs $file $base"); }
+  names+=("lxml"); lines+=("$python bench/lxml_extract.py --print $file $base")
+  local peaks="   peak memory:"
+  for i in "${!names[@]}"; do
+    # shellcheck disable=SC2086
+    peaks+=" ${names[$i]} $( { /usr/bin/time -f %M ${lines[$i]} >/dev/null; } 2>&1 | tail -1 | awk '{ printf "%.1f", $1 / 1024 }') MiB;"
   done
-  for _ in 1 2; do
-    line=$("$python" bench/lxml_extract.py "$file")
-    echo "   $line"
-    theirs=$(speed <<<"$line")
-    best_theirs=$(awk -v a="$theirs" -v b="$best_theirs" 'BEGIN { print (a > b) ? a : b }')
-  done
-  awk -v a="$best_ours" -v b="$best_theirs" \
-    'BEGIN { printf "   best: import %.1f MB/s, lxml %.1f MB/s: %.1f times as fast\n", a, b, a / b }'
+  echo "$peaks"
+  echo "   $("$bench_bin" run "$file" --repeat 3)"
+  rm -f "$json"
 }
 
 # The defaults against the defaults plus the entries for today's pages, best
@@ -89,7 +152,8 @@ modern() {  # name file
 }
 
 measure "generated document" "$generated"
-measure "real pages" "$real"
+measure "real pages, link-sparse" "$real"
+measure "real pages, link-dense" "$dense"
 for file in "$@"; do measure "named file" "$file"; done
 modern "generated document" "$generated"
 modern "real pages" "$real"

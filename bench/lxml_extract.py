@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """The same extraction as the link import, done with lxml, for comparison.
 
-usage: lxml_extract.py FILE [BASE]
+usage: lxml_extract.py [--print] FILE [BASE]
 
 Parses FILE with lxml's HTML parser and collects the values of the 17 default
 tag and attribute pairs (A HREF ... TH BACKGROUND; META URL from the URL= part
 of a meta tag's content), each joined to BASE the way the import joins a
-relative value. Prints one line of figures like import_bench's.
+relative value. Prints one line of figures like import_bench's, or with
+--print one "tag<TAB>url" line per value, as sifterly-cli extract does.
 """
 import resource
 import sys
@@ -46,25 +47,33 @@ def extract(data, base):
             content = el.get("content") or ""
             at = content.lower().find("url=")
             if at >= 0:
-                urls.append(resolve(base, content[at + 4:].strip()))
+                urls.append(("META URL", resolve(base, content[at + 4:].strip())))
             continue
         for attr in PAIRS[tag]:
             v = el.get(attr)
             if v:
-                urls.append(resolve(base, v))
+                urls.append((f"{tag.upper()} {attr.upper()}", resolve(base, v)))
     return urls
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    printing = bool(args) and args[0] == "--print"
+    if printing:
+        args = args[1:]
+    if not args:
         print(__doc__, file=sys.stderr)
         return 2
-    base = sys.argv[2] if len(sys.argv) > 2 else "http://www.example.org/docs/"
-    with open(sys.argv[1], "rb") as f:
+    base = args[1] if len(args) > 1 else "http://www.example.org/docs/"
+    with open(args[0], "rb") as f:
         data = f.read()
     start = time.perf_counter()
     urls = extract(data, base)
     took = time.perf_counter() - start
+    if printing:
+        out = "".join(f"{tag}\t{url}\n" for tag, url in urls)
+        sys.stdout.buffer.write(out.encode("utf-8", "surrogateescape"))
+        return 0
     mb = len(data) / 1e6
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
     print(f"lxml: {mb:.1f} MB in {took:.3f} s = {mb / took:.1f} MB/s; {len(urls)} URLs = "

@@ -2,8 +2,9 @@
 # The Open command, offscreen: a page of about 100,000 links (OPEN_BENCH_LINKS)
 # opened into the main window from a local file and from a loopback server
 # (Python's http.server), three times each; each run prints the time from Ok
-# to the list sorted by Host with its count shown. Settings and the temporary
-# file go to a temporary folder. Run through bench/run, which sets
+# to the list sorted by Host with its count shown; then, when bench/import.sh
+# has made it, the link-dense page set opened from a local file. Settings and
+# the temporary file go to a temporary folder. Run through bench/run, which sets
 # SIFTERLY_BUILD.
 set -euo pipefail
 build=${SIFTERLY_BUILD:?run through bench/run}
@@ -36,3 +37,12 @@ done
 for _ in 1 2 3; do
   quiet "$build/bench/open_bench" web "http://127.0.0.1:$port/big.html"
 done
+
+# The link-dense real pages of bench/import.sh (about 50 MB in one file),
+# opened from a local file the same way, when that set has been made.
+dense=bench/results/dense-pages.htm
+if [[ -s "$dense" ]]; then
+  for _ in 1 2 3; do
+    quiet "$build/bench/open_bench" local "$dense" "http://www.example.com/docs/"
+  done
+fi

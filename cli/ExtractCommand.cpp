@@ -10,12 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "BlockOutput.h"
 #include "Commands.h"
 #include "core/base/AtomicFile.h"
 #include "core/base/Exception.h"
 #include "core/base/FileSink.h"
 #include "core/base/Files.h"
 #include "core/base/LineList.h"
+#include "core/base/LoadedText.h"
 #include "core/extract/HTMLImport.h"
 #include "core/extract/ModernEntries.h"
 #include "core/handoff/DownloadNames.h"
@@ -23,6 +25,7 @@
 #include "core/list/LinkFilter.h"
 #include "core/list/LinkList.h"
 #include "core/list/LinkListFile.h"
+#include "core/list/PageImport.h"
 #include "core/platform/DownloadFolder.h"
 
 namespace sifterly::cli {
@@ -114,6 +117,15 @@ bool readStandardInput(std::string& text) {
 }
 
 // The rows as a TSV line each: Host, Dir, File name, Ext and Tag.
+// Where the first zero byte of a file is (std::string::npos for none): the
+// rows of a page come from the list's import, which reads the file itself.
+std::size_t zeroByteInFile(const std::string& path) {
+  const std::optional<LoadedText> text = LoadedText::fromFile(path);
+  if (!text) return std::string::npos;
+  const std::size_t at = text->view().find('\0');
+  return at == std::string_view::npos ? std::string::npos : at;
+}
+
 std::string rowLines(const LinkList& list) {
   std::string text;
   for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -242,72 +254,96 @@ int extractCommand(int argc, char** argv) {
     importer.setLabelsText(*text);
   }
   if (modern) AddModernEntries(importer.Labels());
+  std::optional<std::string> input;
   if (file == "-") {
     std::string text;
     if (!readStandardInput(text))
       return failure(std::string("Cannot read standard input: ") + std::strerror(errno));
     noteZeroByte("extract", "standard input", zeroByteOffset(text));
-    importer.setHTMLText(std::move(text));
-  } else {
-    std::size_t zeroAt = std::string::npos;
-    if (!importer.loadHTMLFromFile(file, &zeroAt))
-      return failure("Cannot open file " + file + ": " + std::strerror(errno));
-    noteZeroByte("extract", file, zeroAt);
+    input = std::move(text);
   }
-  importer.setBaseURL(base);
   if (reference) importer.setScanMode(THTMLImport::TScanMode::Reference);
+  const std::string source = file == "-" ? std::string("standard input") : file;
+  BlockOutput output(STDOUT_FILENO);
+  auto written = [&output]() {
+    return output.flush()
+               ? 0
+               : failure(std::string("cannot write the output: ") + std::strerror(output.error()));
+  };
 
-  static char outBuffer[1 << 16];
-  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-  // With --rows or --sfy the reports go into a list, as the Open command
-  // adds them: in one batch, then sorted by Host.
+  if (!rows && !haveSfy) {
+    if (input) {
+      importer.setHTMLText(std::move(*input));
+    } else {
+      std::size_t zeroAt = std::string::npos;
+      if (!importer.loadHTMLFromFile(file, &zeroAt))
+        return failure("Cannot open file " + file + ": " + std::strerror(errno));
+      noteZeroByte("extract", file, zeroAt);
+    }
+    importer.setBaseURL(base);
+    importer.OnImportURL = [&output](THTMLImport&, const std::string& lab, const std::string& url) {
+      output.append(lab);
+      output.append('\t');
+      output.append(url);
+      output.append('\n');
+    };
+    try {
+      importer.Import();
+    } catch (const Exception& e) {
+      output.flush();
+      return failure("importing " + source + " failed: " + e.message());
+    }
+    return written();
+  }
+
+  // With --rows or --sfy the reports go into a list the way the window's
+  // Open puts them there.
   LinkList list;
-  if (rows || haveSfy) {
-    list.BeginUpdate();
-    importer.OnImportURL = [&list](THTMLImport&, const std::string& lab, const std::string& url) {
-      list.AddLink(url, lab);
-    };
-  } else {
-    importer.OnImportURL = [](THTMLImport&, const std::string& lab, const std::string& url) {
-      std::fwrite(lab.data(), 1, lab.size(), stdout);
-      std::fputc('\t', stdout);
-      std::fwrite(url.data(), 1, url.size(), stdout);
-      std::fputc('\n', stdout);
-    };
-  }
+  importer.OnImportURL = [&list](THTMLImport&, const std::string& lab, const std::string& url) {
+    list.AddLink(url, lab);
+  };
+  PageImport how;
+  how.document = [&]() -> std::optional<PageImport::Document> {
+    return PageImport::Document{file, base, std::move(input)};
+  };
+  std::optional<std::string> importFailure;
+  how.importFailed = [&importFailure](const std::string& message) { importFailure = message; };
   try {
-    importer.Import();
-  } catch (const Exception& e) {
-    return failure("importing " + (file == "-" ? std::string("standard input") : file) +
-                   " failed: " + e.message());
+    ImportPageIntoList(list, importer, how);
+  } catch (const EDocumentUnreadable& e) {
+    return failure("Cannot open file " + file + ": " + std::strerror(e.error()));
   }
-  if (rows || haveSfy) {
-    list.EndUpdate();
-    list.SortByColumn(ColHost, true);
-    if (out.filtering())
-      list.DeleteWhere([&](const LinkRecord& row) { return !out.filter.Matches(row); });
-  }
+  if (file != "-") noteZeroByte("extract", file, zeroByteInFile(file));
+  if (importFailure) return failure("importing " + source + " failed: " + *importFailure);
+  if (out.filtering())
+    list.DeleteWhere([&](const LinkRecord& row) { return !out.filter.Matches(row); });
   if (rows && (out.format || out.haveOutput)) {
     try {
       out.write(list);
     } catch (const Exception& e) {
       return failure(e.message());
     }
-  } else if (rows) {
-    const std::string text = rowLines(list);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      return failure(std::string("cannot write the output: ") + std::strerror(errno));
+    return 0;
   }
-  if (haveSfy) {
-    try {
-      LinkListFile listFile(list);
-      listFile.SetFileName(sfyFile);
-      listFile.SaveLinkList(true);
-    } catch (const Exception& e) {
-      return failure(e.message());
+  if (rows) {
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+      const LinkRecord& row = list.Row(i);
+      for (int c = 0; c < kLinkColumnCount; ++c) {
+        output.append(row.Cell(c));
+        output.append(c + 1 < kLinkColumnCount ? '\t' : '\n');
+      }
     }
+    return written();
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    return failure(std::string("cannot write the output: ") + std::strerror(errno));
+  try {
+    LinkListFile listFile(list);
+    listFile.SetFileName(sfyFile);
+    listFile.SaveLinkList(true);
+  } catch (const Exception& e) {
+    return failure(e.message());
+  }
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // The fast scan against the reference scan on arbitrary documents: any
-// difference in reports, order, count or failure aborts.
+// difference in reports, order, count or failure aborts. The fast scan reads
+// both the line list text form and the bytes as they came.
 //
 // The first byte chooses the tag list (among them the modern entries, with
 // srcset lists, CSS, META content and style elements) and the tokenizer buffer (small ones
@@ -47,12 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t readSize = (control & 8) ? 1 + control % 5 : 0;
 
   const std::string doc = lineListText(rest);
-  const ScanTranscript fast = transcribeFast(doc, labels, bufferSize);
   const ScanTranscript reference = transcribeReference(doc, labels, bufferSize, readSize);
-  if (!(fast == reference)) {
-    std::fprintf(stderr, "buffer %zu, read %zu\nfast:\n%s\nreference:\n%s\n", bufferSize, readSize,
-                 fast.describe().c_str(), reference.describe().c_str());
-    std::abort();
+  // The fast scan over the converted text, and over the bytes as they came
+  // (any line breaks, zero bytes), which it reads without converting them.
+  const std::string asRead(rest);
+  for (const std::string* text : {&doc, &asRead}) {
+    const ScanTranscript fast = transcribeFast(*text, labels, bufferSize);
+    if (!(fast == reference)) {
+      std::fprintf(stderr, "buffer %zu, read %zu, %s\nfast:\n%s\nreference:\n%s\n", bufferSize,
+                   readSize, text == &doc ? "converted" : "as read", fast.describe().c_str(),
+                   reference.describe().c_str());
+      std::abort();
+    }
   }
   return 0;
 }

@@ -36,7 +36,7 @@
 namespace sifterly {
 
 void ScanCursor::fail() const {
-  const int line = map_->lineAtFailure(std::string_view(text_, map_->end), lineFeedsScanned_);
+  const int line = map_->lineAtFailure(lineFeedsScanned_);
   throw EParserError("Line too long on line " + std::to_string(line));
 }
 
@@ -313,7 +313,7 @@ class EntryScan {
   void base(const Span& v, const ScanCursor& c) { out_.setBase(c.view(v.start, v.len), v.start); }
 
   // The test of a token inside a tag against the entry's tag name; true when
-  // it ended the tag (the cursor is then on the token after it).
+  // it ended the tag (the cursor is then on the next tag start).
   bool tagTest(ScanCursor& c) {
     if (upper_.empty()) throwNoTagName();
     if (entry_.styleElement || !namesTag(c)) return false;
@@ -322,7 +322,7 @@ class EntryScan {
         const Span v = readValue(c);
         report(v, c, 0, entry_.kinds[0]);
         if (v.endsTag) {
-          c.advance();
+          c.passTagEnd();
           return true;
         }
       }
@@ -369,11 +369,11 @@ class EntryScan {
   }
 
  private:
-  // From the ">" (or the end) that ends a tag to the token after it.
+  // From the ">" (or the end) that ends a tag on to the next tag start.
   bool endTag(ScanCursor& c) {
     flushMeta(c);
     tagEnd_ = c.tokenStart();
-    c.advance();
+    c.passTagEnd();
     return true;
   }
   // A value of word i of the run.
@@ -413,7 +413,7 @@ class EntryScan {
 };
 
 // From the "<" of a tag (or, with atTagTest, from a token inside it that is
-// about to meet the tag test) to the token after the tag's end.
+// about to meet the tag test) on to the next tag start after the tag's end.
 template <class Scanner>
 void scanTag(ScanCursor& c, Scanner& s, bool atTagTest) {
   if (atTagTest && s.tagTest(c)) return;
@@ -429,7 +429,7 @@ void scanTag(ScanCursor& c, Scanner& s, bool atTagTest) {
     if (styleTag && c.kind() == '>')
       s.styleText(c);
     else
-      c.advance();
+      c.passTagEnd();
   };
   for (;;) {
     const unsigned char k = c.advanceTo(s.tagFilter());
@@ -453,7 +453,7 @@ bool toTagStart(ScanCursor& c) {
   return c.kind() == '<';
 }
 
-std::int64_t scanOne(const std::string& document, const ChunkMap& map, const TagEntry& entry,
+std::int64_t scanOne(std::string_view document, const ChunkMap& map, const TagEntry& entry,
                      ReportSink& sink) {
   LiveOutput out(entry, sink);
   EntryScan scan(entry, out);
@@ -469,7 +469,7 @@ class SharedWalk {
   // scans[k] is null for an entry that takes no part (no words, or failed).
   // firstHasNoWords: the first entry has no words, so its scan fails at the
   // first tag test.
-  SharedWalk(const std::string& document, const ChunkMap& map,
+  SharedWalk(std::string_view document, const ChunkMap& map,
              std::vector<std::unique_ptr<EntryScan>>& scans, bool firstHasNoWords)
       : group_(document, map),
         scans_(scans),
@@ -579,7 +579,7 @@ class SharedWalk {
 
   struct Forked {
     std::size_t entry;
-    ScanCursor cursor;  // on the token after the end of the entry's last tag
+    ScanCursor cursor;  // on the next tag start after the entry's last tag
   };
 
   // Brings every forked scan up to the group's next tag start at (npos: the
@@ -614,14 +614,14 @@ class SharedWalk {
 
 }  // namespace
 
-std::int64_t FastScanLabel(const std::string& document, std::string_view entry, ReportSink& sink,
+std::int64_t FastScanLabel(std::string_view document, std::string_view entry, ReportSink& sink,
                            std::size_t bufferSize) {
   const TagEntry words = TagEntry::parse(entry);
   const ChunkMap map = ChunkMap::analyse(document, bufferSize);
   return scanOne(document, map, words, sink);
 }
 
-std::int64_t FastScanLabels(const std::string& document, const LineList& entries, ReportSink& sink,
+std::int64_t FastScanLabels(std::string_view document, const LineList& entries, ReportSink& sink,
                             std::size_t bufferSize) {
   const std::size_t n = entries.size();
   if (n == 0) return 0;

@@ -25,22 +25,26 @@ const LineList& THTMLImport::DefaultLabels() {
 }
 
 void THTMLImport::setHTML(const LineList& lines) {
-  FHTML = joinLines(lines);
+  FHTML = LoadedText(joinLines(lines));
 }
 
 LineList THTMLImport::HTML() const {
-  return splitLines(FHTML);
+  return splitLines(FHTML.view());
 }
 
 void THTMLImport::setHTMLText(std::string text) {
-  makeLineListText(text);
-  FHTML = std::move(text);
+  FHTML = LoadedText(std::move(text));
 }
 
 bool THTMLImport::loadHTMLFromFile(const std::string& path, std::size_t* zeroAt) {
   // Free the old document first, so the two are never held at once.
-  std::string().swap(FHTML);
-  auto text = readLineListFile(path, zeroAt);
+  clearHTML();
+  auto text = LoadedText::fromFile(path);
+  if (text && zeroAt) {
+    const std::string_view bytes = text->view();
+    const std::size_t at = bytes.find('\0');
+    *zeroAt = at == std::string_view::npos ? std::string::npos : at;
+  }
   if (!text) return false;
   FHTML = std::move(*text);
   return true;
@@ -57,12 +61,18 @@ void THTMLImport::DoEndImport() {
 void THTMLImport::DoImportURL(const std::string& docBase, const std::string& lab,
                               const std::string& value) {
   if (!OnImportURL) return;
-  OnImportURL(*this, lab, ResolveURL(docBase, FBaseURL, value));
+  ResolveURLTo(FResolved, docBase, FBaseURL, value);
+  OnImportURL(*this, lab, FResolved);
 }
 
 std::int64_t THTMLImport::ScanLabel(const std::string& entry) {
-  if (FScanMode == TScanMode::Fast) return FastScanLabel(FHTML, entry, *this);
-  MemorySource source(FHTML, FReadSize);
+  if (FScanMode == TScanMode::Fast) return FastScanLabel(FHTML.view(), entry, *this);
+  return ReferenceScan(HTMLText(), entry);
+}
+
+std::int64_t THTMLImport::ReferenceScan(const std::string& text, const std::string& entry) {
+  // The tokenizer reads the line list text form itself, as the definition has it.
+  MemorySource source(text, FReadSize);
   return ReferenceScanLabel(source, entry, *this);
 }
 
@@ -77,11 +87,12 @@ std::int64_t THTMLImport::Import() {
   DoStartImport();
   std::int64_t count = 0;
   if (FScanMode == TScanMode::Fast) {
-    count = FastScanLabels(FHTML, FLabels, *this);
+    count = FastScanLabels(FHTML.view(), FLabels, *this);
   } else {
+    const std::string text = HTMLText();
     const std::size_t entries = FLabels.size();  // read once, before the first scan
     for (std::size_t i = 0; i < entries; ++i)
-      count += ScanLabel(FLabels[i]);
+      count += ReferenceScan(text, FLabels[i]);
   }
   DoEndImport();
   return count;

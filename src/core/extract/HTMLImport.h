@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/base/LineList.h"
+#include "core/base/LoadedText.h"
 #include "core/extract/ReportSink.h"
 
 namespace sifterly {
@@ -48,9 +49,10 @@ class THTMLImport : protected ReportSink {
   virtual ~THTMLImport() = default;
 
   // --- HTML: the document --------------------------------------------------
-  // Held as one text in line list text form: every line followed by CR LF.
-  // That is what the scans read, so loading a document costs its size once,
-  // not a string per line.
+  // Held as one text, as it was read: the scans take it as its line list text
+  // form (every line followed by CR LF, nothing from the first zero byte on)
+  // without converting it, so loading a document costs no more than its
+  // bytes, and a file's bytes are mapped rather than copied.
 
   // Copies the lines.
   void setHTML(const LineList& lines);
@@ -62,11 +64,13 @@ class THTMLImport : protected ReportSink {
   // Loads a file's bytes that way. The old document is dropped first, so the
   // two are never held at once; false when the file cannot be read (errno
   // tells why), and HTML is then empty. zeroAt, when given, gets the offset
-  // of the zero byte that ended the text (std::string::npos for none).
+  // of the zero byte that ends the text (std::string::npos for none).
   bool loadHTMLFromFile(const std::string& path, std::size_t* zeroAt = nullptr);
-  // The document as the scans read it: every line followed by CR LF.
-  const std::string& HTMLText() const { return FHTML; }
-  void clearHTML() { FHTML.clear(); }
+  // The document as the scans read it: every line followed by CR LF (a copy).
+  std::string HTMLText() const { return lineListText(FHTML.view()); }
+  // The document's bytes as they were given or read.
+  std::string_view HTMLBytes() const { return FHTML.view(); }
+  void clearHTML() { FHTML = LoadedText(); }
 
   // --- Labels: the tag list ------------------------------------------------
   // One entry per line: a tag name and the names of its attributes that hold
@@ -123,10 +127,13 @@ class THTMLImport : protected ReportSink {
               const std::string& value) override {
     DoImportURL(docBase, lab, value);
   }
+  // One tokenizer pass over text, the document in line list text form.
+  std::int64_t ReferenceScan(const std::string& text, const std::string& entry);
 
-  std::string FHTML;
+  LoadedText FHTML;
   LineList FLabels;
   std::string FBaseURL;
+  std::string FResolved;  // the URL being reported, its room used again for every one
   TScanMode FScanMode = TScanMode::Fast;
   std::size_t FReadSize = 0;
 };

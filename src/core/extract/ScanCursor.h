@@ -17,8 +17,9 @@
 namespace sifterly {
 
 // The tokenizer's token sequence read straight from a document held in
-// memory. It gives the same tokens as THTMLParser over the same bytes: a
-// chunk ends only after a line feed or a ">", so chunk ends never split a
+// memory as it was read. It gives the same tokens as THTMLParser over the
+// document's line list text form, which only adds blanks beside line breaks:
+// a chunk ends only after a line feed or a ">", so chunk ends never split a
 // token and reading across them needs no buffer. What the chunks still decide
 // comes from the ChunkMap: ScanTo stops at a chunk end, and reaching the
 // failing refill throws "Line too long" with the line the tokenizer would
@@ -76,16 +77,19 @@ class ScanCursor {
         const std::size_t q = p + b;
         if (stop >> b & 1)
           return setToken(q, text_[q] ? q + 1 : q, static_cast<unsigned char>(text_[q]));
-        if (filter.wantsFirst(text_[q])) {
-          const unsigned ends = ~word & (0xFFFFu << b) & 0xFFFFu;
-          const std::size_t e =
-              ends ? p + static_cast<unsigned>(__builtin_ctz(ends)) : wordEnd(p + 16);
+        const unsigned ends = ~word & (0xFFFFu << b) & 0xFFFFu;
+        if (ends) {
+          // A word that ends inside the block: one test of its first byte
+          // and length, a branch that is seldom taken.
+          const std::size_t e = p + static_cast<unsigned>(__builtin_ctz(ends));
           if (filter.wantsWord(text_[q], e - q)) return setToken(q, e, 1);
-          if (!ends) {  // a word that runs on past the block: go on after it
-            p = e;
-            jumped = true;
-            break;
-          }
+        } else if (filter.wantsFirst(text_[q])) {
+          // A word that runs on past the block: go on after it.
+          const std::size_t e = wordEnd(p + 16);
+          if (filter.wantsWord(text_[q], e - q)) return setToken(q, e, 1);
+          p = e;
+          jumped = true;
+          break;
         }
         events &= events - 1;
       }
@@ -127,13 +131,13 @@ class ScanCursor {
   }
 
   // ScanTo for an unquoted value: moves on to the first blank, ">", double
-  // quote, apostrophe, "<" or backquote, the end of the chunk or the end of
-  // the document; the token now spans from its start to there.
+  // quote, apostrophe, "<" or backquote, or the end of the document; the
+  // token now spans from its start to there. No chunk end lies inside such a
+  // stretch: a chunk ends only after a line break or a ">".
   void scanToValueEnd() {
-    const std::size_t limit = chunkEnd();
     std::size_t p = pos_;
 #if defined(__SSE2__)
-    for (; p + 16 <= limit; p += 16) {
+    for (; p + 16 <= map_->size + 1; p += 16) {
       const __m128i x = load(p);
       const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x);  // 0 to 0x20
       const __m128i stop =
@@ -145,26 +149,41 @@ class ScanCursor {
       }
     }
 #endif
-    while (p < limit && !kUnquotedStops.contains(static_cast<unsigned char>(text_[p])))
+    while (!kUnquotedStops.contains(static_cast<unsigned char>(text_[p])))
       ++p;
     passed(p);
   }
-  // ScanTo for a quoted value: the stops are the quote and ">".
+  // ScanTo for a quoted value: the stops are the quote and ">", and the end
+  // of the chunk, which can only lie after a line break on the way.
   void scanToQuote(char quote) {
-    const std::size_t limit = chunkEnd();
     std::size_t p = pos_;
+    bool lineBreak = false;
 #if defined(__SSE2__)
-    for (; p + 16 <= limit; p += 16) {
+    for (; p + 16 <= map_->size + 1; p += 16) {
       const __m128i x = load(p);
-      if (const int m = _mm_movemask_epi8(_mm_or_si128(equal(x, quote), equal(x, '>')))) {
-        passed(p + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m))));
-        return;
+      const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_or_si128(equal(x, quote), equal(x, '>')), equal(x, 0))));
+      const auto breaks =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(equal(x, '\n'), equal(x, '\r'))));
+      if (stops) {
+        const unsigned at = static_cast<unsigned>(__builtin_ctz(stops));
+        lineBreak = lineBreak || (breaks & ((1u << at) - 1)) != 0;
+        p += at;
+        return stopQuoted(p, lineBreak);
       }
+      lineBreak = lineBreak || breaks != 0;
     }
 #endif
-    while (p < limit && text_[p] != quote && text_[p] != '>')
-      ++p;
-    passed(p);
+    for (char c; (c = text_[p]) != quote && c != '>' && c != 0; ++p)
+      lineBreak = lineBreak || c == '\n' || c == '\r';
+    stopQuoted(p, lineBreak);
+  }
+
+  // From the ">" (or the end) that ends a tag on to the next "<" token (or
+  // the end). The scans read the token after the ">" only to pass it on the
+  // way to the next tag, so the bytes up to the "<" are not read one by one.
+  void passTagEnd() {
+    skipToTagStart();
   }
 
   // Whether the token after the current one is the word upper (upper-case
@@ -280,20 +299,13 @@ class ScanCursor {
   }
 #endif
 
-  std::size_t chunkEnd() {
-    const auto& cuts = map_->cuts;
-    // The hint only ever moves forward; a cursor forked from one that read
-    // no value for long may be far behind.
-    if (cut_ < cuts.size() && cuts[cut_] < pos_)
-      cut_ = static_cast<std::size_t>(
-          std::lower_bound(cuts.begin() + static_cast<std::ptrdiff_t>(cut_), cuts.end(), pos_) -
-          cuts.begin());
-    return cut_ < cuts.size() ? cuts[cut_] : map_->end;
+  // Ends a quoted stretch at p, or at the chunk end before it.
+  void stopQuoted(std::size_t p, bool lineBreak) {
+    if (lineBreak) p = std::min(p, map_->chunkEndFrom(pos_, cut_));
+    passed(p);
   }
   void passed(std::size_t p) {
-    if (map_->failAt != ChunkMap::npos)
-      for (std::size_t i = pos_; i < p; ++i)
-        lineFeedsScanned_ += text_[i] == '\n';
+    if (map_->failAt != ChunkMap::npos) lineFeedsScanned_ += map_->lineBreaks(pos_, p);
     pos_ = p;
   }
   [[noreturn]] void fail() const;
@@ -302,7 +314,7 @@ class ScanCursor {
   const ChunkMap* map_;
   std::size_t pos_ = 0;
   std::size_t tokenStart_ = 0;
-  std::size_t cut_ = 0;  // no chunk end before cuts[cut_] lies at or after pos_
+  std::size_t cut_ = 0;  // the map's hint: no chunk end before its cut_th lies at or after pos_
   std::size_t lineFeedsScanned_ = 0;
   unsigned char kind_ = 0;
 };

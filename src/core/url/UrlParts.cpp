@@ -99,24 +99,30 @@ std::string DecodePercent(std::string_view s) {
 }
 
 std::string ResolveURL(std::string_view docBase, std::string_view baseURL, std::string_view value) {
-  if (HostLength(value) > 0) return std::string(value);
-  std::string_view prefix = docBase.empty() ? baseURL : docBase;
-  if (prefix.empty()) return std::string(value);
   std::string url;
+  ResolveURLTo(url, docBase, baseURL, value);
+  return url;
+}
+
+void ResolveURLTo(std::string& url, std::string_view docBase, std::string_view baseURL,
+                  std::string_view value) {
+  url.clear();
+  std::string_view prefix = docBase.empty() ? baseURL : docBase;
+  if (prefix.empty() || HostLength(value) > 0) {
+    url.append(value);
+    return;
+  }
   if (!value.empty() && value[0] == '/') {
     std::string_view host = prefix.substr(0, HostLength(prefix));
     // A scheme-relative value keeps only the prefix's scheme and its ":".
     if (value.size() > 1 && value[1] == '/' && !host.empty())
       host = host.substr(0, host.find("://") + 1);
-    url.reserve(host.size() + value.size());
     url.append(host);
   } else {
-    url.reserve(prefix.size() + 1 + value.size());
     url.append(prefix);
     if (prefix.back() != '/') url += '/';
   }
   url.append(value);
-  return url;
 }
 
 }  // namespace sifterly

@@ -46,5 +46,9 @@ std::string DecodePercent(std::string_view s);
 // with "/" goes after the prefix's Host; any other is joined to the prefix
 // with one "/". The prefix is docBase when set, else baseURL, used whole.
 std::string ResolveURL(std::string_view docBase, std::string_view baseURL, std::string_view value);
+// The same into url, whose room is used again: for a caller that resolves
+// many values one after the other.
+void ResolveURLTo(std::string& url, std::string_view docBase, std::string_view baseURL,
+                  std::string_view value);
 
 }  // namespace sifterly

@@ -9,6 +9,7 @@
 #include "core/base/Prompts.h"
 #include "core/extract/HTMLImport.h"
 #include "core/list/LinkListFile.h"
+#include "core/list/PageImport.h"
 #include "core/url/UrlReference.h"
 #include "gui/dialogs/FromWebForm.h"
 #include "gui/dialogs/OpenHTMLForm.h"
@@ -50,32 +51,32 @@ void ImportDriver::OpenDropped(const std::string& path) {
 }
 
 void ImportDriver::Open(bool Clear) {
-  THTMLImport& importer = form_.Sifterly;
-  LinkList& list = form_.List();
-  list.BeginUpdate();
-  try {
-    if (Clear) list.Clear();
+  PageImport how;
+  how.clear = Clear;
+  how.document = [this]() -> std::optional<PageImport::Document> {
     if (!FFromWeb && IsLinkListFile(FDocFile)) {
       form_.File().LoadLinkList(FDocFile);
       form_.setWindowTitle(toDisplay(form_.File().Caption()));
-    } else if (!FFromWeb) {
-      importer.setBaseURL(CurrentURL);
-      LoadDocument(FDocFile);
-      RunImport();
-    } else {
-      std::string pageURL;
-      FDocFile = DownloadFromWeb(CurrentURL, &pageURL);
-      if (!FDocFile.empty()) {
-        // Relative links of a fetched page are resolved against its folder,
-        // where it was found after redirects; panel 1 keeps the address
-        // asked for.
-        importer.setBaseURL(PageFolder(pageURL));
-        LoadDocument(FDocFile);
-        RunImport();
-      } else {
-        CurrentURL.clear();
-      }
+      return std::nullopt;
     }
+    if (!FFromWeb) return PageImport::Document{FDocFile, CurrentURL, std::nullopt};
+    std::string pageURL;
+    FDocFile = DownloadFromWeb(CurrentURL, &pageURL);
+    if (FDocFile.empty()) {
+      CurrentURL.clear();
+      return std::nullopt;
+    }
+    // Relative links of a fetched page are resolved against its folder,
+    // where it was found after redirects; panel 1 keeps the address asked
+    // for.
+    return PageImport::Document{FDocFile, PageFolder(pageURL), std::nullopt};
+  };
+  how.importFailed = [this](const std::string&) {
+    showErrorBox("Importing failed");
+    SifterlyEndImport(form_.Sifterly);
+  };
+  try {
+    ImportPageIntoList(form_.List(), form_.Sifterly, how);
   } catch (...) {
     Finish();
     throw;
@@ -83,26 +84,7 @@ void ImportDriver::Open(bool Clear) {
   Finish();
 }
 
-void ImportDriver::LoadDocument(const std::string& path) {
-  if (!form_.Sifterly.loadHTMLFromFile(path)) throw Exception("Cannot open file " + path);
-}
-
-void ImportDriver::RunImport() {
-  THTMLImport& importer = form_.Sifterly;
-  try {
-    importer.Import();
-  } catch (...) {
-    showErrorBox("Importing failed");
-    SifterlyEndImport(importer);
-  }
-}
-
 void ImportDriver::Finish() {
-  // The document is not needed once its links are listed.
-  form_.Sifterly.clearHTML();
-  LinkList& list = form_.List();
-  list.SortByColumn(ColHost, true);
-  list.EndUpdate();
   // A list file read, or a list cleared before a download that failed,
   // changes the count without an import to show it.
   form_.UpdateCount();

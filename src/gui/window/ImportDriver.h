@@ -12,7 +12,9 @@ class TSifterlyForm;
 // to a filled list. It runs the open document dialog, fetches a web page
 // into the temporary file when asked to, reads a ".sfy" file as a link list
 // and hands any other document to the window's link importer, whose three
-// events it handles: each URL found becomes a row.
+// events it handles: each URL found becomes a row. The steps around the list
+// are the core's page import (ImportPageIntoList), the same as the command
+// line's.
 class ImportDriver : public QObject {
   Q_OBJECT
 
@@ -39,15 +41,10 @@ class ImportDriver : public QObject {
   bool FFromWeb = false;   // the last Open fetched a page
 
  private:
-  // Loads the file's lines into the importer; "Cannot open file %s" when it
-  // cannot be read.
-  void LoadDocument(const std::string& path);
-  // The import with its failure handling: "Importing failed", then the end
-  // handler.
-  void RunImport();
   // What Open does once the document is chosen.
   void Open(bool Clear);
-  // The steps that end every Open that was not cancelled.
+  // What the window shows after every Open that was not cancelled, once the
+  // list's batch has ended: the count and the base URL.
   void Finish();
 
   TSifterlyForm& form_;

@@ -206,4 +206,88 @@ TEST(FastScan, MatchesTheReferenceForEachEntryAlone) {
   }
 }
 
+// The document as it was read, line breaks of any kind and all, against the
+// reference over its line list text form.
+void expectSameScansAsRead(const std::string& text, const LineList& labels, std::size_t bufferSize,
+                           const std::string& what) {
+  const ScanTranscript reference = transcribeReference(lineListText(text), labels, bufferSize);
+  ASSERT_EQ(transcribeFast(text, labels, bufferSize), reference)
+      << "document: " << what << " (buffer " << bufferSize << ")";
+}
+
+// text with every line break written as br.
+std::string withBreaks(const std::string& text, std::string_view br) {
+  std::string out;
+  forEachLine(text, [&](std::string_view line) {
+    out += line;
+    out += br;
+  });
+  return out;
+}
+
+TEST(FastScan, ReadsTheDocumentAsItWasRead) {
+  test::DocumentGenerator gen{5, true};
+  const std::string page = gen.generate(200000);
+  // Lone LFs, lone CRs, and LF CR (two breaks) each gain bytes in the line
+  // list text form, which moves every chunk end after them.
+  for (std::string_view br : {"\n", "\r", "\n\r", "\r\r\n"}) {
+    const std::string text = withBreaks(page, br);
+    const std::string what =
+        "breaks " + std::to_string(br.size()) + (br[0] == '\r' ? " CR" : " LF");
+    expectSameScansAsRead(text, defaultLabels(), kBuf, what);
+    expectSameScansAsRead(text, mixedLabels(), kBuf, what);
+    for (std::size_t buf : {16, 40, 301, 4096})
+      expectSameScansAsRead(text.substr(0, 30000), buf % 2 ? defaultLabels() : mixedLabels(), buf,
+                            what);
+  }
+  // As generated (CR LF and LF mixed), cut short by a zero byte, without a
+  // last line break.
+  expectSameScansAsRead(page, defaultLabels(), kBuf, "mixed breaks");
+  expectSameScansAsRead(page.substr(0, 90000) + std::string(1, '\0') + page, mixedLabels(), kBuf,
+                        "zero byte");
+  expectSameScansAsRead(page + "<a href=last.htm>", defaultLabels(), 64, "no last break");
+}
+
+TEST(FastScan, ReadsLongLinesAndFailuresAsRead) {
+  test::DocumentGenerator gen{8, false};
+  const std::string page = withBreaks(gen.generate(100000), "\n");
+  const std::string run(kBuf, 'x');
+  // "Line too long" and its line number, chunk ends inside values that run
+  // over lines, the longest line that passes, with LF or CR line breaks.
+  for (std::string_view br : {"\n", "\r"}) {
+    const std::string b(br);
+    const std::string cases[] = {
+        withBreaks(page, br) + run + b + page,
+        run.substr(0, 30000) + "<a href=\"" + run + "\">",
+        "<a href=" + run.substr(0, 40950) + b + "<a href=y>",
+        "<a href=" + run.substr(0, 40955) + b + "<a href=y>",
+        "<a href=\"" + run.substr(0, 40000) + b + run.substr(0, 3000) + "\">" + b + "<a href=z>",
+        withBreaks(page.substr(0, 50000), br) + "<img src=\"a" + b + "b" + b + "c\">" + b +
+            run.substr(0, 40000),
+    };
+    for (const auto& text : cases)
+      for (const LineList& labels : {defaultLabels(), mixedLabels(), failingLabels()})
+        expectSameScansAsRead(text, labels, kBuf, text.substr(0, 40));
+  }
+}
+
+TEST(FastScan, ReadsRandomMarkupAsRead) {
+  std::mt19937_64 rng(20261212);
+  static const char* const breaks[] = {"\n", "\r", "\r\n", "\n\r"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string text;
+    for (char c : soup(rng)) {
+      if (c == '\n')
+        text += breaks[rng() % 4];
+      else if (c != '\r')
+        text += c;
+    }
+    if (i % 11 == 0 && !text.empty()) text.insert(rng() % text.size(), 1, '\0');
+    LineList labels = (i % 3 == 0) ? mixedLabels() : defaultLabels();
+    if (i % 7 == 0) labels.insert(labels.begin() + static_cast<long>(rng() % labels.size()), "");
+    const std::size_t buf = (i % 5 == 0) ? kBuf : 8 + rng() % 90;
+    expectSameScansAsRead(text, labels, buf, text);
+  }
+}
+
 }  // namespace
