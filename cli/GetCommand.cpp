@@ -23,13 +23,18 @@ namespace sifterly::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: sifterly-cli get URL [--proxy HOST[:PORT]] [-o FILE]\n"
+    "usage: sifterly-cli get URL [--proxy HOST[:PORT]] [--cacert FILE] [-o FILE]\n"
     "\n"
     "Fetches URL with an HTTP/1.0 GET, directly or through the HTTP proxy HOST\n"
     "(port 80 unless given), following redirects. The status line of each\n"
     "response and the progress go to standard error, the body to standard\n"
     "output or to FILE. FILE is replaced only when the download succeeds.\n"
     "Ctrl-C aborts the download.\n"
+    "\n"
+    "An https URL is fetched over TLS (through the proxy by a CONNECT tunnel);\n"
+    "the server's certificate is verified against the system's trust store and,\n"
+    "with --cacert, the certificate authority in FILE (PEM) as well. There is\n"
+    "no way to turn the verification off.\n"
     "\n"
     "Exit status: 0 success; 1 failure (status 400 or above, name not\n"
     "resolved, connection refused or broken, abort), with the reason on\n"
@@ -86,15 +91,15 @@ class Progress {
 }  // namespace
 
 int getCommand(int argc, char** argv) {
-  std::string url, proxy, output;
+  std::string url, proxy, output, caFile;
   for (int i = 0; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if ((a == "--proxy" || a == "-o") && i + 1 < argc) {
-      (a == "-o" ? output : proxy) = argv[++i];
+    if ((a == "--proxy" || a == "-o" || a == "--cacert") && i + 1 < argc) {
+      (a == "-o" ? output : a == "--cacert" ? caFile : proxy) = argv[++i];
     } else if (!a.empty() && a[0] == '-') {
       std::fprintf(stderr, "sifterly-cli get: unknown or incomplete option '%s'\n\n%s", a.c_str(),
                    kUsage);
@@ -120,6 +125,7 @@ int getCommand(int argc, char** argv) {
   THttpCli cli;
   cli.URL = url;
   cli.Proxy = proxy;
+  cli.CaFile = caFile;
   Progress progress;
   cli.OnHeaderData = [](THttpCli* c) {
     const std::string& line = c->RcvdHeader().back();

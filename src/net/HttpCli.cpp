@@ -108,6 +108,7 @@ THttpCli::THttpCli() {
   // A GET has no body to send after its header.
   socket_.OnDataSent = [](TCustomWSocket*, std::uint16_t) {};
   socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
+  socket_.OnTlsDone = [this](TCustomWSocket*, std::uint16_t e) { SocketTlsDone(e); };
 }
 
 THttpCli::~THttpCli() {
@@ -161,6 +162,7 @@ void THttpCli::StartRequest(THttpRequest rq) {
   sentCount_ = 0;
   headerLineCount_ = 0;
   bodyDataCount_ = 0;
+  decoder_.reset();
 
   TURLParts url = ParseURL(URL);
   targetHost_ = url.Host;
@@ -170,6 +172,12 @@ void THttpCli::StartRequest(THttpRequest rq) {
     Username = url.User;
     Password = url.Pass;
   }
+  if (equalsIgnoreCase(url.Proto, "https")) {
+    SetTarget(url.Proto, url.Host, url.Port, url.Path);
+    StartConnection();
+    return;
+  }
+  https_ = false;
   std::string port;
   if (Proxy.empty()) {
     path_ = url.Path;
@@ -227,9 +235,38 @@ void THttpCli::Post(std::function<void()> work) {
   });
 }
 
+void THttpCli::SetTarget(const std::string& scheme, const std::string& host,
+                         const std::string& port, const std::string& path) {
+  https_ = equalsIgnoreCase(scheme, "https");
+  std::string where = path;
+  if (where.empty()) where.push_back('/');
+  std::string defaultPort = https_ ? "443" : "80";
+  targetScheme_ = scheme.empty() ? "http" : scheme;
+  targetHost_ = host;
+  targetAuthority_ = port.empty() ? host : host + ":" + port;
+  if (Proxy.empty()) {
+    path_ = where;
+    hostName_ = host;
+    port_ = port.empty() ? defaultPort : port;
+  } else {
+    TURLParts proxy = ParseURL(Proxy);
+    hostName_ = proxy.Host;
+    port_ = proxy.Port.empty() ? ProxyPort : proxy.Port;
+    // Through the tunnel the request goes to the origin as on a direct
+    // connection; plain http through a proxy names the whole address.
+    tunnelTarget_ = host + ":" + (port.empty() ? defaultPort : port);
+    path_ = https_ ? where : targetScheme_ + "://" + targetAuthority_ + where;
+  }
+}
+
 void THttpCli::StartConnection() {
   ChangeState(httpDnsLookup);
   held_ = 0;
+  tunnelPending_ = false;
+  tunnelStatus_ = 0;
+  tunnelReason_.clear();
+  contentEncoding_.clear();
+  announcedLength_ = -1;
   socket_.DnsLookup(hostName_);
 }
 
@@ -289,6 +326,27 @@ void THttpCli::SocketSessionConnected(std::uint16_t Error) {
   connected_ = true;
   held_ = 0;
   ChangeState(httpWaitingHeader);
+  if (https_ && !Proxy.empty()) {
+    // The proxy is asked for a tunnel to the origin; its answer is read by
+    // TunnelLine, and TLS runs inside the tunnel.
+    tunnelPending_ = true;
+    std::string connect =
+        "CONNECT " + tunnelTarget_ + " HTTP/1.0\r\nHost: " + tunnelTarget_ + "\r\n\r\n";
+    try {
+      socket_.Send(connect.data(), static_cast<int>(connect.size()));
+    } catch (const std::exception& e) {
+      Fail(e.what());
+    }
+    return;
+  }
+  if (https_) {
+    StartTls();
+    return;
+  }
+  SendRequestOrFail();
+}
+
+void THttpCli::SendRequestOrFail() {
   try {
     SendRequest("GET", "1.0");
   } catch (const std::exception& e) {
@@ -297,6 +355,56 @@ void THttpCli::SocketSessionConnected(std::uint16_t Error) {
   } catch (...) {
     Fail("the request could not be sent");
   }
+}
+
+void THttpCli::StartTls() {
+  try {
+    socket_.StartTls(targetHost_, CaFile);
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  }
+}
+
+void THttpCli::SocketTlsDone(std::uint16_t Error) {
+  if (ended_ || state_ == httpAborting || state_ == httpReady) return;
+  if (Error != 0) {
+    Fail("TLS handshake with " + targetHost_ + " failed: " + socket_.TlsFailure());
+    return;
+  }
+  SendRequestOrFail();
+}
+
+void THttpCli::TunnelLine(const std::string& line) {
+  if (!line.empty()) {
+    if (tunnelStatus_ == 0) {
+      // The proxy's status line; anything unreadable counts as a refusal.
+      tunnelStatus_ = -1;
+      if (line.compare(0, 7, "HTTP/1.") == 0) {
+        try {
+          tunnelStatus_ = static_cast<int>(decimal(mid(line, 9, 3)));
+        } catch (const Exception&) {
+        }
+        tunnelReason_ = mid(line, 13);
+      }
+    }
+    return;
+  }
+  tunnelPending_ = false;
+  if (tunnelStatus_ >= 200 && tunnelStatus_ < 300) {
+    held_ = 0;
+    StartTls();
+    return;
+  }
+  if (tunnelStatus_ >= 400) {
+    statusCode_ = tunnelStatus_;
+    reasonPhrase_ = tunnelReason_;
+    transferFailed_ = true;
+    CloseConnection();
+    EndOfRequest();
+    return;
+  }
+  Fail("The proxy did not open a tunnel to " + tunnelTarget_ + " (status " +
+       std::to_string(tunnelStatus_) + ")");
 }
 
 void THttpCli::SendCommand(const std::string& Cmd) {
@@ -360,6 +468,11 @@ void THttpCli::SocketDataAvailable() {
     std::string line(buffer_, static_cast<std::size_t>(len));
     held_ -= end + 1;
     std::memmove(buffer_, lf + 1, static_cast<std::size_t>(held_));
+    if (tunnelPending_) {
+      TunnelLine(line);
+      if (tunnelPending_) continue;
+      return;
+    }
     if (state_ == httpWaitingHeader) {
       try {
         HeaderLine(line);
@@ -411,7 +524,9 @@ void THttpCli::HeaderLine(const std::string& line) {
     if (name == "location")
       TakeLocation(value);
     else if (name == "content-length")
-      contentLength_ = decimal(value);
+      announcedLength_ = contentLength_ = decimal(value);
+    else if (name == "content-encoding")
+      contentEncoding_ = value;
     else if (name == "content-type")
       contentType_ = value;
   }
@@ -428,6 +543,12 @@ void THttpCli::TakeLocation(const std::string& value) {
       return;
     }
     TURLParts p = ParseURL(value);
+    // The scheme of the Location decides how the next exchange goes.
+    https_ = equalsIgnoreCase(p.Proto, "https");
+    if (https_) {
+      SetTarget(p.Proto, p.Host, p.Port, p.Path);
+      return;
+    }
     path_ = p.Path.empty() ? "/" : p.Path;
     hostName_ = p.Host;
     targetHost_ = p.Host;
@@ -437,10 +558,14 @@ void THttpCli::TakeLocation(const std::string& value) {
   // Through a proxy the request line always carries a full URL: a path keeps
   // the current scheme and host, an absolute location becomes the new target.
   if (value[0] == '/') {
-    path_ = targetScheme_ + "://" + targetAuthority_ + value;
+    path_ = https_ ? value : targetScheme_ + "://" + targetAuthority_ + value;
     return;
   }
   TURLParts p = ParseURL(value);
+  if (equalsIgnoreCase(p.Proto, "https") || https_) {
+    SetTarget(p.Proto.empty() ? "http" : p.Proto, p.Host, p.Port, p.Path);
+    return;
+  }
   targetScheme_ = p.Proto.empty() ? "http" : p.Proto;
   targetAuthority_ = p.Port.empty() ? p.Host : p.Host + ":" + p.Port;
   targetHost_ = p.Host;
@@ -454,6 +579,14 @@ void THttpCli::HeaderEnd() {
     return;
   }
   ChangeState(httpWaitingBody);
+  if (DecodeContent) {
+    if (auto kind = ContentDecoder::kindOf(contentEncoding_)) {
+      static struct : ByteSink {
+        void write(const char*, std::size_t) override {}
+      } discard;
+      decoder_ = std::make_unique<ContentDecoder>(*kind, RcvdStream ? *RcvdStream : discard);
+    }
+  }
   TriggerHeaderEnd();
 }
 
@@ -469,7 +602,14 @@ void THttpCli::BodyData(const char* data, int len) {
   }
   // The piece is written even when a handler failed, so the file never has
   // a hole; a failed write ends the request, since the file is then wrong.
-  if (RcvdStream) {
+  if (decoder_) {
+    try {
+      decoder_->write(data, static_cast<std::size_t>(len));
+    } catch (const std::exception& e) {
+      Fail(e.what());
+      return;
+    }
+  } else if (RcvdStream) {
     try {
       RcvdStream->write(data, static_cast<std::size_t>(len));
     } catch (const std::exception& e) {
@@ -485,10 +625,32 @@ void THttpCli::SocketSessionClosed(std::uint16_t Error) {
   // failure: the body is incomplete.
   if (Error != 0 && !ended_ && state_ != httpAborting && statusCode_ < 400) {
     statusCode_ = 404;
-    reasonPhrase_ = errorText(Error);
+    reasonPhrase_ = socket_.TlsFailure().empty() ? errorText(Error) : socket_.TlsFailure();
     transferFailed_ = true;
   }
+  if (!ended_ && state_ == httpWaitingBody && statusCode_ < 400) CheckBodyEnd();
   EndOfRequest();
+}
+
+void THttpCli::CheckBodyEnd() {
+  if (https_ && !socket_.TlsCloseNotified() && announcedLength_ >= 0 &&
+      rcvdCount_ < announcedLength_) {
+    statusCode_ = 404;
+    reasonPhrase_ = "Connection closed after " + std::to_string(rcvdCount_) + " of " +
+                    std::to_string(announcedLength_) +
+                    " bytes (the TLS stream ended without its closing alert)";
+    transferFailed_ = true;
+    return;
+  }
+  if (decoder_ && !transferFailed_) {
+    try {
+      decoder_->finish();
+    } catch (const std::exception& e) {
+      statusCode_ = 404;
+      reasonPhrase_ = e.what();
+      transferFailed_ = true;
+    }
+  }
 }
 
 void THttpCli::RedirectSessionClosed() {
