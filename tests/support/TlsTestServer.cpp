@@ -1,5 +1,6 @@
 #include "support/TlsTestServer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -65,33 +66,39 @@ std::string TestPki::keyFile(Cert c) const {
   return dir_.file(std::string(kNames[c]) + ".key");
 }
 
-TlsTestServer::TlsTestServer(const std::string& folder, const std::string& certFile,
-                             const std::string& keyFile)
-    : scheme_(certFile.empty() ? "http" : "https") {
+TlsTestServer::TlsTestServer(const std::string& folder, const std::vector<Endpoint>& endpoints)
+    : endpoints_(endpoints) {
+  // A port may be taken between choosing and binding it: try a few.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    port_ = freeLoopbackPort();
-    std::vector<std::string> argv{"python3", SIFTERLY_TEST_SUPPORT "/tls_test_server.py",
-                                  "--port",  std::to_string(port_),
-                                  "--dir",   folder};
-    if (certFile.empty())
-      argv.push_back("--plain");
-    else
-      argv.insert(argv.end(), {"--cert", certFile, "--key", keyFile});
+    std::vector<std::string> argv{"python3", SIFTERLY_TEST_SUPPORT "/tls_test_server.py", "--dir",
+                                  folder};
+    ports_.clear();
+    for (const Endpoint& e : endpoints_) {
+      int port = freeLoopbackPort();
+      while (std::find(ports_.begin(), ports_.end(), port) != ports_.end())
+        port = freeLoopbackPort();
+      ports_.push_back(port);
+      if (e.certFile.empty())
+        argv.insert(argv.end(), {"--plain", std::to_string(port)});
+      else
+        argv.insert(argv.end(),
+                    {"--tls", std::to_string(port) + "," + e.certFile + "," + e.keyFile});
+    }
     process_ = std::make_unique<ChildProcess>(argv);
-    if (waitForLoopbackPort(port_, 20000, process_->pid())) return;
+    bool up = true;
+    for (int port : ports_)
+      up = up && waitForLoopbackPort(port, 20000, process_->pid());
+    if (up) return;
     process_.reset();
   }
   throw std::runtime_error("tls_test_server.py did not start");
 }
 
-std::unique_ptr<TlsTestServer> TlsTestServer::plain(const std::string& folder) {
-  return std::make_unique<TlsTestServer>(folder, "", "");
-}
-
 TlsTestServer::~TlsTestServer() = default;
 
-std::string TlsTestServer::url(const std::string& path) const {
-  return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
+std::string TlsTestServer::url(const std::string& path, std::size_t endpoint) const {
+  return std::string(endpoints_.at(endpoint).certFile.empty() ? "http" : "https") +
+         "://127.0.0.1:" + std::to_string(ports_.at(endpoint)) + path;
 }
 
 }  // namespace sifterly::test

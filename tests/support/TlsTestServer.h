@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/Loopback.h"
 #include "support/TempDir.h"
@@ -27,24 +28,26 @@ class TestPki {
   std::string caFile_;
 };
 
-// tests/support/tls_test_server.py on 127.0.0.1 (a free port): serves the
-// files of folder over https with the given certificate and key, or over
-// plain http when certFile is empty, with the special paths the script
-// lists (redirects, a cut-off body, encoded bodies). Stopped when the object
-// goes.
+// tests/support/tls_test_server.py on 127.0.0.1: serves the files of folder
+// on one port per endpoint, over https with the endpoint's certificate and
+// key, or over plain http when its certificate is empty, with the special
+// paths the script lists (redirects, a cut-off body, encoded bodies). One
+// process serves them all; it is stopped when the object goes.
 class TlsTestServer {
  public:
-  TlsTestServer(const std::string& folder, const std::string& certFile, const std::string& keyFile);
-  static std::unique_ptr<TlsTestServer> plain(const std::string& folder);
+  struct Endpoint {
+    std::string certFile, keyFile;  // both empty: plain http
+  };
+  TlsTestServer(const std::string& folder, const std::vector<Endpoint>& endpoints);
   ~TlsTestServer();
 
-  int port() const { return port_; }
-  // "https://127.0.0.1:PORT" (or http) followed by path.
-  std::string url(const std::string& path = "/") const;
+  int port(std::size_t endpoint = 0) const { return ports_.at(endpoint); }
+  // "https://127.0.0.1:PORT" (or http) of the endpoint, followed by path.
+  std::string url(const std::string& path = "/", std::size_t endpoint = 0) const;
 
  private:
-  std::string scheme_;
-  int port_ = 0;
+  std::vector<Endpoint> endpoints_;
+  std::vector<int> ports_;
   std::unique_ptr<ChildProcess> process_;
 };
 

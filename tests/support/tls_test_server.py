@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""A small web server for the tests: https (or plain http with --plain) on
-127.0.0.1, serving the files of a folder plus a few special paths:
+"""A small web server for the tests: https and plain http on ports of
+127.0.0.1 (one process, one port per certificate), serving the files of a folder plus a few special paths:
 
   /redirect?to=URL   302 with Location: URL
   /truncated         announces 100000 bytes, sends 10, then drops the
@@ -19,6 +19,7 @@ import socket
 import socketserver
 import ssl
 import sys
+import threading
 import urllib.parse
 import zlib
 
@@ -86,20 +87,27 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--port", type=int, required=True)
     p.add_argument("--dir", required=True)
-    p.add_argument("--cert")
-    p.add_argument("--key")
-    p.add_argument("--plain", action="store_true")
+    p.add_argument("--plain", type=int, action="append", default=[],
+                   metavar="PORT", help="serve plain http on PORT")
+    p.add_argument("--tls", action="append", default=[], metavar="PORT,CERT,KEY",
+                   help="serve https on PORT with that certificate and key")
     a = p.parse_args()
     handler = lambda *args, **kw: Handler(*args, directory=a.dir, **kw)
-    server = Server(("127.0.0.1", a.port), handler)
-    if not a.plain:
+    servers = []
+    for port in a.plain:
+        servers.append(Server(("127.0.0.1", port), handler))
+    for spec in a.tls:
+        port, cert, key = spec.split(",")
+        server = Server(("127.0.0.1", int(port)), handler)
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        ctx.load_cert_chain(a.cert, a.key)
+        ctx.load_cert_chain(cert, key)
         server.socket = ctx.wrap_socket(server.socket, server_side=True,
                                         do_handshake_on_connect=False)
-    server.serve_forever()
+        servers.append(server)
+    for server in servers[1:]:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    servers[0].serve_forever()
 
 
 if __name__ == "__main__":
