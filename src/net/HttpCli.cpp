@@ -165,6 +165,7 @@ void THttpCli::StartRequest(THttpRequest rq) {
   decoder_.reset();
 
   TURLParts url = ParseURL(URL);
+  finalURL_ = url.Proto.empty() ? "http://" + URL : URL;
   targetHost_ = url.Host;
   targetScheme_ = url.Proto.empty() ? "http" : url.Proto;
   targetAuthority_ = url.Port.empty() ? url.Host : url.Host + ":" + url.Port;
@@ -537,6 +538,13 @@ void THttpCli::HeaderLine(const std::string& line) {
 void THttpCli::TakeLocation(const std::string& value) {
   if (value.empty()) return;  // names no target
   locationSeen_ = true;
+  if (value[0] == '/') {
+    std::size_t authority = finalURL_.find("://");
+    authority = authority == std::string::npos ? 0 : authority + 3;
+    finalURL_ = finalURL_.substr(0, finalURL_.find('/', authority)) + value;
+  } else {
+    finalURL_ = value.find("://") == std::string::npos ? "http://" + value : value;
+  }
   if (Proxy.empty()) {
     if (value[0] == '/') {
       path_ = value;

@@ -87,6 +87,8 @@ class THttpCli {
   const std::string& ReasonPhrase() const { return reasonPhrase_; }
   std::int64_t ContentLength() const { return contentLength_; }
   const std::string& ContentType() const { return contentType_; }
+  // The address of the last exchange: URL, or where its redirects led.
+  const std::string& FinalURL() const { return finalURL_; }
   // The Content-Encoding of the last response ("" when none).
   const std::string& ContentEncoding() const { return contentEncoding_; }
   std::int64_t RcvdCount() const { return rcvdCount_; }
@@ -188,6 +190,7 @@ class THttpCli {
   int tunnelStatus_ = 0;
   std::string tunnelReason_;
   std::string contentEncoding_;
+  std::string finalURL_;
   std::int64_t announcedLength_ = -1;  // this response's Content-Length; -1 when none
   std::unique_ptr<ContentDecoder> decoder_;
   int headerLineCount_ = 0;

@@ -166,10 +166,14 @@ void TFromWebForm::FormActivate() {
     FResultFile.clear();
     const std::string name = TempFileName(tempDirectory());
     HttpCli1.URL = FURL;
-    if (settings().UseProxy) {
+    if (Options.overrideProxy) {
+      HttpCli1.Proxy = Options.proxy;
+      HttpCli1.ProxyPort = Options.proxyPort;
+    } else if (settings().UseProxy) {
       HttpCli1.Proxy = settings().Proxy;
       HttpCli1.ProxyPort = settings().ProxyPort;
     }
+    HttpCli1.DecodeContent = Options.decodeContent;
     file_ = std::make_unique<FileSink>(name);
     DownloadSink sink(*file_, HttpCli1, this);
     HttpCli1.RcvdStream = &sink;
@@ -224,6 +228,9 @@ void TFromWebForm::bCancelClick() {
 
 void TFromWebForm::HttpCli1HeaderEnd(THttpCli* Sender) {
   FContentLength = Sender->ContentLength();
+  // The event also comes when the request has been composed; only the end of
+  // the response's header tells the content type.
+  if (Options.refuseAtHeaderEnd && Sender->State() == httpWaitingBody) RefuseUnlessHtml(Sender);
 }
 
 void TFromWebForm::HttpCli1DocData(THttpCli* Sender, const char*, int) {
@@ -233,6 +240,10 @@ void TFromWebForm::HttpCli1DocData(THttpCli* Sender, const char*, int) {
 }
 
 void TFromWebForm::HttpCli1DocEnd(THttpCli* Sender) {
+  if (!Options.refuseAtHeaderEnd) RefuseUnlessHtml(Sender);
+}
+
+void TFromWebForm::RefuseUnlessHtml(THttpCli* Sender) {
   // After Cancel the body is incomplete and the user knows why: its type is
   // not worth a complaint.
   if (cancelled_ || refused_) return;
@@ -254,6 +265,12 @@ TFromWebForm* CurrentFromWebForm() {
 }
 
 std::string DownloadFromWeb(const std::string& URL) {
+  std::string finalURL;
+  return DownloadFromWeb(URL, TWebFetchOptions{}, finalURL);
+}
+
+std::string DownloadFromWeb(const std::string& URL, const TWebFetchOptions& options,
+                            std::string& FinalURL) {
   // One download at a time: a call made while one runs (from inside its
   // event loop) would write the same file.
   static bool running = false;
@@ -268,7 +285,9 @@ std::string DownloadFromWeb(const std::string& URL) {
   form->FURL = URL;
   form->URLInfo->setText(toDisplay(URL));
   form->FContentLength = 0;
+  form->Options = options;
   form->exec();
+  if (!form->FResultFile.empty()) FinalURL = form->HttpCli1.FinalURL();
   return form->FResultFile;
 }
 

@@ -8,8 +8,11 @@
 #include "core/base/Prompts.h"
 #include "core/extract/HTMLImport.h"
 #include "core/list/LinkListFile.h"
+#include "core/settings/Settings.h"
 #include "core/url/UrlParts.h"
+#include "core/url/WebAddress.h"
 #include "gui/dialogs/FromWebForm.h"
+#include "gui/dialogs/OpenAddressForm.h"
 #include "gui/dialogs/OpenHTMLForm.h"
 #include "gui/widgets/TextConversion.h"
 #include "gui/window/SifterlyForm.h"
@@ -52,6 +55,45 @@ void ImportDriver::ImportHTML() {
       } else {
         CurrentURL.clear();
       }
+    }
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+}
+
+void ImportDriver::ImportAddress() {
+  std::string address;
+  bool Clear = false;
+  if (!OpenAddressDialog(address, Clear, settings().AddressHistory, &form_)) return;
+  settings().RememberAddress(address);
+  TWebFetchOptions options;
+  options.decodeContent = true;
+  options.refuseAtHeaderEnd = true;
+  // The proxy of the Open dialog when it is on; otherwise the environment's.
+  options.overrideProxy = true;
+  if (settings().UseProxy) {
+    options.proxy = settings().Proxy;
+    options.proxyPort = settings().ProxyPort;
+  } else {
+    options.proxy = ProxyForAddress(address, ProxyEnvironment::fromProcess());
+  }
+  LinkList& list = form_.List();
+  list.BeginUpdate();
+  try {
+    if (Clear) list.Clear();
+    FFromWeb = true;
+    CurrentURL = address;
+    std::string finalURL;
+    FDocFile = DownloadFromWeb(address, options, finalURL);
+    if (!FDocFile.empty()) {
+      // A <BASE HREF> of the page still wins over this base.
+      form_.Sifterly.setBaseURL(FolderOfAddress(finalURL));
+      LoadDocument(FDocFile);
+      RunImport();
+    } else {
+      CurrentURL.clear();
     }
   } catch (...) {
     Finish();

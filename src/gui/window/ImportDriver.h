@@ -22,6 +22,10 @@ class ImportDriver : public QObject {
 
   // The Open command.
   void ImportHTML();
+  // The Open address command: fetches an http or https page, with the
+  // limits, content decoding and proxy choice of a web client of today, and
+  // lists its links against its final address.
+  void ImportAddress();
 
   // The importer's handlers. The end handler also runs directly after a
   // failed import, since the importer does not fire it then.

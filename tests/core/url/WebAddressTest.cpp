@@ -12,6 +12,22 @@ TEST(WebAddress, HttpAndHttpsWithAHost) {
     EXPECT_FALSE(IsWebAddress(no)) << no;
 }
 
+TEST(WebAddress, FolderIsTheBaseOfThePage) {
+  struct {
+    const char* url;
+    const char* folder;
+  } cases[] = {
+      {"http://h", "http://h"},
+      {"https://h:8443", "https://h:8443"},
+      {"https://h/", "https://h/"},
+      {"https://h/docs/guide", "https://h/docs/"},
+      {"https://h/docs/page.htm?q=a/b#x/y", "https://h/docs/"},
+      {"http://h?q=/x", "http://h"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FolderOfAddress(c.url), c.folder) << c.url;
+}
+
 TEST(WebAddress, ProxyFromTheEnvironment) {
   const ProxyEnvironment env{"http://plain.proxy:3128/", "secure.proxy:8080",
                              "localhost, .internal.example,other.example"};
