@@ -3,12 +3,12 @@
 #include "core/base/Files.h"
 #include "core/base/Text.h"
 #include "core/url/UrlParts.h"
+#include "core/url/WebAddress.h"
 
 namespace sifterly::managers {
 
 bool fetchableUrl(std::string_view url) {
-  std::string host = lowerAscii(SplitURLView(url).Host);
-  return startsWith(host, "http://") && host.size() > 7;
+  return IsWebAddress(url);
 }
 
 std::string fileNameOfUrl(std::string_view url) {

@@ -18,6 +18,7 @@
 #include "gui/widgets/CommandGuard.h"
 #include "gui/widgets/ScreenCenter.h"
 #include "gui/widgets/TextConversion.h"
+#include "net/FetchLimits.h"
 
 namespace sifterly {
 
@@ -174,6 +175,7 @@ void TFromWebForm::FormActivate() {
       HttpCli1.ProxyPort = settings().ProxyPort;
     }
     HttpCli1.DecodeContent = Options.decodeContent;
+    if (Options.fetchLimits) ApplyFetchLimits(HttpCli1);
     file_ = std::make_unique<FileSink>(name);
     DownloadSink sink(*file_, HttpCli1, this);
     HttpCli1.RcvdStream = &sink;

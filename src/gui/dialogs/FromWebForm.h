@@ -28,6 +28,9 @@ struct TWebFetchOptions {
   // Refuse a page that is not text/html when its header ends, before its
   // body is fetched, instead of when the body has ended.
   bool refuseAtHeaderEnd = false;
+  // The redirect limit, time-outs and status-line check of unattended
+  // downloads.
+  bool fetchLimits = false;
 };
 
 // The web download dialog, "Open from Web": fetches the page at one URL into

@@ -71,6 +71,7 @@ void ImportDriver::ImportAddress() {
   TWebFetchOptions options;
   options.decodeContent = true;
   options.refuseAtHeaderEnd = true;
+  options.fetchLimits = true;
   // The proxy of the Open dialog when it is on; otherwise the environment's.
   options.overrideProxy = true;
   if (settings().UseProxy) {
