@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,9 @@
 #include "core/extract/HTMLImport.h"
 #include "core/list/LinkList.h"
 #include "core/list/LinkListFile.h"
+#include "core/url/WebAddress.h"
+#include "net/FetchLimits.h"
+#include "net/HttpCli.h"
 
 namespace sifterly::cli {
 
@@ -23,13 +28,19 @@ namespace {
 
 const char kUsage[] =
     "usage: sifterly-cli extract [--base URL] [--tags FILE] [--reference] [--rows] [--sfy LIST]\n"
-    "                            FILE\n";
+    "                            [--cacert FILE] FILE|URL\n";
 
 const char kHelp[] =
     "\n"
     "Finds every URL that the HTML document FILE references and prints one line\n"
     "per URL found: the tag text of the tag list entry that found it, a tab, and\n"
     "the URL. FILE '-' reads standard input.\n"
+    "\n"
+    "An http:// or https:// URL in place of FILE is fetched first (redirects\n"
+    "followed, at most 20; gzip and deflate bodies decoded; the proxy from\n"
+    "http_proxy, https_proxy and no_proxy), and its relative URLs resolve\n"
+    "against the folder of the address it finally came from, unless --base\n"
+    "or the page's own <BASE HREF> says otherwise.\n"
     "\n"
     "The document is scanned once per tag list entry, in list order; the lines\n"
     "come entry by entry, and within an entry in document order. The same URL\n"
@@ -51,9 +62,12 @@ const char kHelp[] =
     "                mailto: and news: left out)\n"
     "  --sfy LIST    write those rows to the link-list file LIST instead\n"
     "                (replaced completely, or left as it was on a failure)\n"
+    "  --cacert FILE trust the certificate authority in FILE (PEM) for an\n"
+    "                https URL, besides the system's; verification is always on\n"
     "  --help        show this text\n"
     "\n"
-    "exit status: 0 done, 1 failure (a file that cannot be read, 'Line too long',\n"
+    "exit status: 0 done, 1 failure (a file that cannot be read, a URL that\n"
+    "cannot be fetched or whose certificate fails, 'Line too long',\n"
     "an empty tag list entry; the reason goes to standard error, the lines\n"
     "printed before it stay), 2 bad usage.\n";
 
@@ -79,12 +93,47 @@ bool readStandardInput(std::string& text) {
   }
 }
 
+// Fetches a web page into body the way an unattended download does; false
+// with the reason in error when that fails.
+bool fetchPage(const std::string& url, const std::string& caFile, std::string& body,
+               std::string& finalUrl, std::string& error) {
+  int qargc = 1;
+  char name[] = "sifterly-cli";
+  char* qargv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(qargc, qargv);
+  struct : ByteSink {
+    std::string* out;
+    void write(const char* data, std::size_t n) override { out->append(data, n); }
+  } sink;
+  sink.out = &body;
+  THttpCli cli;
+  cli.URL = url;
+  cli.Proxy = ProxyForAddress(url, ProxyEnvironment::fromProcess());
+  cli.CaFile = caFile;
+  cli.DecodeContent = true;
+  cli.RcvdStream = &sink;
+  ApplyFetchLimits(cli);
+  try {
+    cli.Get();
+  } catch (const EHttpException& e) {
+    error = "fetching " + url + " failed: " + std::to_string(e.ErrorCode) + " " + e.message();
+    return false;
+  } catch (const std::exception& e) {
+    error = "fetching " + url + " failed: " + e.what();
+    return false;
+  }
+  finalUrl = cli.FinalURL();
+  return true;
+}
+
 }  // namespace
 
 int extractCommand(int argc, char** argv) {
   std::string base, tagsFile, file;
-  std::string sfyFile;
+  std::string sfyFile, caFile;
   bool haveTags = false, haveFile = false, reference = false, rows = false, haveSfy = false;
+  bool haveBase = false;
   for (int i = 0; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -92,10 +141,14 @@ int extractCommand(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (arg == "--base" || arg == "--tags" || arg == "--sfy") {
+    if (arg == "--base" || arg == "--tags" || arg == "--sfy" || arg == "--cacert") {
       if (i + 1 >= argc) return badUsage("missing value after ", argv[i]);
-      (arg == "--base" ? base : arg == "--tags" ? tagsFile : sfyFile) = argv[++i];
+      (arg == "--base"     ? base
+       : arg == "--tags"   ? tagsFile
+       : arg == "--cacert" ? caFile
+                           : sfyFile) = argv[++i];
       if (arg == "--tags") haveTags = true;
+      if (arg == "--base") haveBase = true;
       if (arg == "--sfy") haveSfy = true;
     } else if (arg == "--rows") {
       rows = true;
@@ -119,7 +172,12 @@ int extractCommand(int argc, char** argv) {
     if (!text) return failure("Cannot open file " + tagsFile + ": " + std::strerror(errno));
     importer.setLabelsText(*text);
   }
-  if (file == "-") {
+  if (IsWebAddress(file)) {
+    std::string page, finalUrl, error;
+    if (!fetchPage(file, caFile, page, finalUrl, error)) return failure(error);
+    importer.setHTMLText(std::move(page));
+    if (!haveBase) base = FolderOfAddress(finalUrl);
+  } else if (file == "-") {
     std::string text;
     if (!readStandardInput(text))
       return failure(std::string("Cannot read standard input: ") + std::strerror(errno));
