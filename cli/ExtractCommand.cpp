@@ -18,6 +18,7 @@
 #include "core/extract/HTMLImport.h"
 #include "core/list/LinkList.h"
 #include "core/list/LinkListFile.h"
+#include "core/url/UrlReference.h"
 #include "core/url/WebAddress.h"
 #include "net/FetchLimits.h"
 #include "net/HttpCli.h"
@@ -176,7 +177,7 @@ int extractCommand(int argc, char** argv) {
     std::string page, finalUrl, error;
     if (!fetchPage(file, caFile, page, finalUrl, error)) return failure(error);
     importer.setHTMLText(std::move(page));
-    if (!haveBase) base = FolderOfAddress(finalUrl);
+    if (!haveBase) base = PageFolder(finalUrl);
   } else if (file == "-") {
     std::string text;
     if (!readStandardInput(text))

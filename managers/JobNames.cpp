@@ -52,12 +52,8 @@ JobTarget jobTarget(const std::string& file, const std::string& defaultFolder,
   } else {
     target.folder = withoutSeparator(extractFilePath(path));
     target.name = extractFileName(path);
-    target.replace = true;
   }
-  if (target.name.empty()) {
-    target.name = fileNameOfUrl(url);
-    target.replace = false;
-  }
+  if (target.name.empty()) target.name = fileNameOfUrl(url);
   return target;
 }
 

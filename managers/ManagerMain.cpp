@@ -13,12 +13,14 @@ namespace {
 
 void usage(const ManagerProgram& p, FILE* out) {
   std::fprintf(out,
-               "usage: %s [--register [--if-unregistered] | --quit | --help]\n\n"
+               "usage: %s [--register [--if-unregistered] | --quit | --status | --help]\n\n"
                "%s\n\n"
                "  (no option)         run, taking jobs until asked to end\n"
                "  --register          make this program the %s that senders find\n"
                "  --if-unregistered   with --register: only when none is registered yet\n"
-               "  --quit              end the running %s; unfinished jobs are cancelled\n\n"
+               "  --quit              end the running %s; unfinished jobs are cancelled\n"
+               "  --status            print its queue: jobs done, failed (with the reason),\n"
+               "                      running (with the bytes so far) and waiting\n\n"
                "Job log: %s\n",
                p.name.c_str(), p.summary.c_str(), p.service.c_str(), p.name.c_str(),
                jobLogPath(p.name).c_str());
@@ -27,7 +29,7 @@ void usage(const ManagerProgram& p, FILE* out) {
 }  // namespace
 
 int managerMain(int argc, char** argv, const ManagerProgram& program) {
-  bool doRegister = false, ifUnregistered = false, quit = false;
+  bool doRegister = false, ifUnregistered = false, quit = false, status = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--register") == 0) {
       doRegister = true;
@@ -35,6 +37,8 @@ int managerMain(int argc, char** argv, const ManagerProgram& program) {
       ifUnregistered = true;
     } else if (std::strcmp(argv[i], "--quit") == 0) {
       quit = true;
+    } else if (std::strcmp(argv[i], "--status") == 0) {
+      status = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       usage(program, stdout);
       return 0;
@@ -53,6 +57,15 @@ int managerMain(int argc, char** argv, const ManagerProgram& program) {
       std::fprintf(stderr, "%s: %s\n", program.name.c_str(), e.what());
       return 1;
     }
+  }
+  if (status) {
+    auto text = runningManagerStatus(program.service);
+    if (!text) {
+      std::fprintf(stderr, "%s: not running\n", program.name.c_str());
+      return 1;
+    }
+    std::fputs(text->c_str(), stdout);
+    return 0;
   }
   if (quit) {
     switch (quitRunningManager(program.service)) {

@@ -16,10 +16,7 @@ namespace {
 
 // Hands harvex one job the way any sender does; its answer.
 std::optional<std::string> sendJob(const std::string& item) {
-  DdeClient client;
-  auto conversation = client.connect("Harvex", "WWW_OpenURL");
-  if (!conversation) return std::nullopt;
-  return conversation->request(item, CF_TEXT, 10000);
+  return ManagerSandbox::sendHarvexJob(item);
 }
 
 std::vector<std::string> filesIn(const std::string& folder) {
@@ -82,6 +79,7 @@ TEST(ManagerProgram, CommandLine) {
   EXPECT_EQ(sandbox.run(sandbox.harvex(), {"--help"}), 0);
   EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--nonsense"}), 2);
   EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--quit"}), 1);
+  EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--status"}), 1);  // none runs
   EXPECT_FALSE(std::filesystem::exists(sandbox.dir().file("data/harvex")));
 }
 

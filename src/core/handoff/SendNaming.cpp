@@ -2,13 +2,13 @@
 
 #include "core/base/Text.h"
 #include "core/settings/Settings.h"
+#include "core/url/SchemeHost.h"
 #include "core/url/UrlParts.h"
 
 namespace sifterly {
 
 std::string HostFolderName(std::string_view Host) {
-  if (std::size_t p = Host.find("://"); p != std::string_view::npos) Host.remove_prefix(p + 3);
-  std::string name(Host);
+  std::string name(AuthorityOf(Host));
   for (char& c : name)
     if (c == '.' || c == ':') c = '_';
   return name;
@@ -54,10 +54,8 @@ std::string ProposedFileName(std::string_view URL, std::string_view folder) {
 }
 
 bool IsSendableURL(std::string_view URL) {
-  const std::string host = lowerAscii(SplitURLView(URL).Host);
-  for (std::string_view scheme : {"http://", "ftp://"})
-    if (startsWith(host, scheme) && host.size() > scheme.size()) return true;
-  return false;
+  const std::string_view host = SplitURLView(URL).Host;
+  return NamesSchemeAndHost(host, "http://") || NamesSchemeAndHost(host, "ftp://");
 }
 
 std::string_view LastComponent(std::string_view name) {

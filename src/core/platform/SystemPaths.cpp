@@ -49,6 +49,15 @@ bool isPrivateDir(const std::string& path) {
   return ok;
 }
 
+// $XDG_RUNTIME_DIR when it is a private folder of ours, else the private
+// fallback in the shared temporary folder; empty when neither can be had.
+std::string sharedRuntimeDir() {
+  std::string xdg = absoluteEnv("XDG_RUNTIME_DIR");
+  if (!xdg.empty() && isPrivateDir(xdg)) return xdg;
+  std::string fallback = tempBase() + "/sifterly-" + std::to_string(::geteuid());
+  return ensurePrivateDir(fallback) ? fallback : std::string();
+}
+
 }  // namespace
 
 std::string programFilePath() {
@@ -91,14 +100,21 @@ bool ensurePrivateDir(const std::string& path) {
 }
 
 std::string runtimeDir() {
-  std::string xdg = absoluteEnv("XDG_RUNTIME_DIR");
-  if (!xdg.empty() && isPrivateDir(xdg)) return xdg;
-  std::string fallback = tempBase() + "/sifterly-" + std::to_string(::geteuid());
-  return ensurePrivateDir(fallback) ? fallback : std::string();
+  std::string shared = sharedRuntimeDir();
+  if (!shared.empty()) return shared;
+  // Somebody else took the fallback's name in the shared folder
+  // (ensurePrivateDir never uses a folder that is not ours): a folder in the
+  // user's own cache folder, where nobody else can make one first. Every
+  // program of the user finds it the same way, so the conversations meet.
+  std::string cache = absoluteEnv("XDG_CACHE_HOME");
+  if (cache.empty()) cache = homeDir() + "/.cache";
+  if (!directoryExists(cache)) forceDirectories(cache);
+  std::string own = cache + "/sifterly-runtime";
+  return ensurePrivateDir(own) ? own : std::string();
 }
 
 std::string tempDirectory() {
-  std::string runtime = runtimeDir();
+  std::string runtime = sharedRuntimeDir();
   if (!runtime.empty()) {
     // Inside the runtime folder the fallback folder is used as it is; the
     // runtime folder proper gets a folder of the program's own.

@@ -27,8 +27,9 @@ bool ensurePrivateDir(const std::string& path);
 
 // The user's runtime folder: $XDG_RUNTIME_DIR when it is an absolute path to
 // a private folder of this user, otherwise the private folder
-// "$TMPDIR/sifterly-UID" (TMPDIR defaulting to /tmp). Empty when neither can
-// be had.
+// "$TMPDIR/sifterly-UID" (TMPDIR defaulting to /tmp), otherwise, when that
+// name is taken by somebody else, "$XDG_CACHE_HOME/sifterly-runtime" (made
+// private). Empty when none can be had.
 std::string runtimeDir();
 
 // The program's private temporary folder, ending in "/" so that a file name

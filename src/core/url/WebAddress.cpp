@@ -53,14 +53,6 @@ bool IsWebAddress(std::string_view url) {
          (startsWith(host, "https://") && host.size() > 8);
 }
 
-std::string FolderOfAddress(std::string_view url) {
-  url = url.substr(0, url.find_first_of("?#"));
-  std::size_t sep = url.find("://");
-  std::size_t pathStart = url.find('/', sep == std::string_view::npos ? 0 : sep + 3);
-  if (pathStart == std::string_view::npos) return std::string(url);
-  return std::string(url.substr(0, url.rfind('/') + 1));
-}
-
 ProxyEnvironment ProxyEnvironment::fromProcess() {
   return {envValue("http_proxy", nullptr), envValue("https_proxy", "HTTPS_PROXY"),
           envValue("no_proxy", "NO_PROXY")};

@@ -9,12 +9,6 @@ namespace sifterly {
 // case) followed by at least one byte of host.
 bool IsWebAddress(std::string_view url);
 
-// The folder of a web address, the base its page's relative links resolve
-// against: up to and including the last "/" of its path, query and fragment
-// left out ("http://h/docs/guide?x" gives "http://h/docs/"). An address
-// without a path is its own base ("http://h").
-std::string FolderOfAddress(std::string_view url);
-
 // The proxy settings of the environment, as curl and wget read them.
 struct ProxyEnvironment {
   std::string httpProxy;   // http_proxy

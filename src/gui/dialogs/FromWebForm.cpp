@@ -14,6 +14,7 @@
 #include "core/base/Text.h"
 #include "core/platform/SystemPaths.h"
 #include "core/settings/Settings.h"
+#include "core/url/SchemeHost.h"
 #include "core/url/UrlParts.h"
 #include "gui/widgets/CommandGuard.h"
 #include "gui/widgets/ScreenCenter.h"
@@ -162,8 +163,7 @@ void TFromWebForm::FormActivate() {
   started_ = true;
   downloading_ = true;
   try {
-    std::string host = SplitURL(FURL).Host;
-    if (std::size_t at = host.find("://"); at != std::string::npos) host.erase(0, at + 3);
+    const std::string host(AuthorityOf(SplitURLView(FURL).Host));
     FResultFile.clear();
     const std::string name = TempFileName(tempDirectory());
     HttpCli1.URL = FURL;
@@ -186,6 +186,7 @@ void TFromWebForm::FormActivate() {
       sink.check();
       file_->close();
       FResultFile = name;
+      FResultURL = HttpCli1.FinalURL();
       QApplication::beep();
       SetStatus("Done. Received " + toDecimal(file_->size()) + " bytes");
       bOk->setEnabled(true);
@@ -266,13 +267,8 @@ TFromWebForm* CurrentFromWebForm() {
   return FromWebForm.data();
 }
 
-std::string DownloadFromWeb(const std::string& URL) {
-  std::string finalURL;
-  return DownloadFromWeb(URL, TWebFetchOptions{}, finalURL);
-}
-
-std::string DownloadFromWeb(const std::string& URL, const TWebFetchOptions& options,
-                            std::string& FinalURL) {
+std::string DownloadFromWeb(const std::string& URL, std::string* pageURL,
+                            const TWebFetchOptions& options) {
   // One download at a time: a call made while one runs (from inside its
   // event loop) would write the same file.
   static bool running = false;
@@ -289,7 +285,7 @@ std::string DownloadFromWeb(const std::string& URL, const TWebFetchOptions& opti
   form->FContentLength = 0;
   form->Options = options;
   form->exec();
-  if (!form->FResultFile.empty()) FinalURL = form->HttpCli1.FinalURL();
+  if (pageURL) *pageURL = form->FResultFile.empty() ? std::string() : form->FResultURL;
   return form->FResultFile;
 }
 

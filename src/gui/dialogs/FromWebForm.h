@@ -55,6 +55,7 @@ class TFromWebForm : public QDialog {
 
   std::string FURL;                 // the URL to fetch
   std::string FResultFile;          // the file handed back; empty unless the download succeeded
+  std::string FResultURL;           // the page's address after redirects, with FResultFile
   std::int64_t FContentLength = 0;  // announced by the server; 0 when none
   TWebFetchOptions Options;
 
@@ -113,10 +114,10 @@ TFromWebForm* CurrentFromWebForm();
 // string when the download failed, was refused or was cancelled. Shows the
 // download dialog modally and returns once it has closed; the dialog is
 // destroyed afterwards, so no response state carries over.
-std::string DownloadFromWeb(const std::string& URL);
-// The same with options; FinalURL receives the page's address after
-// redirects when the download succeeded.
-std::string DownloadFromWeb(const std::string& URL, const TWebFetchOptions& options,
-                            std::string& FinalURL);
+// With pageURL, the address the page was fetched from after redirects goes
+// there (empty when the download failed). Options change how the page is
+// fetched; their initial values are the Open dialog's download.
+std::string DownloadFromWeb(const std::string& URL, std::string* pageURL = nullptr,
+                            const TWebFetchOptions& options = TWebFetchOptions());
 
 }  // namespace sifterly

@@ -10,6 +10,7 @@
 #include "core/list/LinkListFile.h"
 #include "core/settings/Settings.h"
 #include "core/url/UrlParts.h"
+#include "core/url/UrlReference.h"
 #include "core/url/WebAddress.h"
 #include "gui/dialogs/FromWebForm.h"
 #include "gui/dialogs/OpenAddressForm.h"
@@ -45,11 +46,13 @@ void ImportDriver::ImportHTML() {
       LoadDocument(FDocFile);
       RunImport();
     } else {
-      FDocFile = DownloadFromWeb(CurrentURL);
+      std::string pageURL;
+      FDocFile = DownloadFromWeb(CurrentURL, &pageURL);
       if (!FDocFile.empty()) {
-        // Relative links of a fetched page are resolved against its folder.
-        const URLParts page = SplitURL(CurrentURL);
-        importer.setBaseURL(page.Host + page.Dir);
+        // Relative links of a fetched page are resolved against its folder,
+        // where it was found after redirects; panel 1 keeps the address
+        // asked for.
+        importer.setBaseURL(PageFolder(pageURL));
         LoadDocument(FDocFile);
         RunImport();
       } else {
@@ -87,10 +90,10 @@ void ImportDriver::ImportAddress() {
     FFromWeb = true;
     CurrentURL = address;
     std::string finalURL;
-    FDocFile = DownloadFromWeb(address, options, finalURL);
+    FDocFile = DownloadFromWeb(address, &finalURL, options);
     if (!FDocFile.empty()) {
       // A <BASE HREF> of the page still wins over this base.
-      form_.Sifterly.setBaseURL(FolderOfAddress(finalURL));
+      form_.Sifterly.setBaseURL(PageFolder(finalURL));
       LoadDocument(FDocFile);
       RunImport();
     } else {

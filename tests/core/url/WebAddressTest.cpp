@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/url/UrlReference.h"
+
 using namespace sifterly;
 
 TEST(WebAddress, HttpAndHttpsWithAHost) {
@@ -25,7 +27,7 @@ TEST(WebAddress, FolderIsTheBaseOfThePage) {
       {"http://h?q=/x", "http://h"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FolderOfAddress(c.url), c.folder) << c.url;
+    EXPECT_EQ(PageFolder(c.url), c.folder) << c.url;
 }
 
 TEST(WebAddress, ProxyFromTheEnvironment) {
