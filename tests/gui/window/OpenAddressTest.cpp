@@ -10,6 +10,7 @@
 #include "core/settings/SettingsStore.h"
 #include "gui/dialogs/OpenAddressForm.h"
 #include "gui/window/OpenFixture.h"
+#include "net/NetTestUtil.h"
 #include "support/ScriptedServer.h"
 #include "support/TlsTestServer.h"
 
@@ -18,14 +19,22 @@ using namespace sifterly::test;
 
 namespace {
 
+// Host names resolve to 127.0.0.1 only once the download dialog has been
+// seen, so the driver can never miss it.
 struct AddressEnv : OpenEnv {
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+  ScopedResolver resolver{gatedResolver(gate)};
   ModalDriver modal;
   std::unique_ptr<TSifterlyForm> form = open();
 
   AddressEnv() { form->CreateDialogs(); }
+  ~AddressEnv() {
+    gate->open();
+    EXPECT_TRUE(drainLookups());
+  }
 
   // Types address into the next Open address dialog and clicks Ok; the
-  // download dialog that follows runs by itself.
+  // download dialog that follows runs and closes by itself.
   void openAddress(const std::string& address, bool clear = true) {
     modal.next([=](QWidget* w) {
       auto* f = qobject_cast<TOpenAddressForm*>(w);
@@ -34,7 +43,10 @@ struct AddressEnv : OpenEnv {
       f->cbClearList->setChecked(clear);
       f->bOk->click();
     });
-    modal.next([](QWidget* w) { EXPECT_EQ(w->windowTitle(), "Open from Web"); });
+    modal.next([this](QWidget* w) {
+      EXPECT_EQ(w->windowTitle(), "Open from Web");
+      gate->open();
+    });
     form->Action("miOpenAddress")->trigger();
     EXPECT_TRUE(modal.done());
   }
@@ -50,8 +62,9 @@ TEST(OpenAddress, HttpsPageIsListedAgainstItsFinalAddress) {
   TestPki pki;
   ScopedEnv trust("SSL_CERT_FILE", pki.caFile());
   TlsTestServer server(www.path(), {{pki.certFile(TestPki::Valid), pki.keyFile(TestPki::Valid)}});
-  const std::string host = "https://127.0.0.1:" + std::to_string(server.port());
-  const std::string asked = server.url("/redirect?to=/sub/page.htm");
+  // localhost: a name, which waits for the resolver; the certificate names it.
+  const std::string host = "https://localhost:" + std::to_string(server.port());
+  const std::string asked = host + "/redirect?to=/sub/page.htm";
   env.openAddress(asked);
   EXPECT_EQ(allCells(env.form->List()),
             (std::vector<Cells>{{host, "/", "top.htm", ".htm", "A HREF"},
@@ -69,7 +82,7 @@ TEST(OpenAddress, PageThatIsNotHtmlIsRefusedWhenItsHeaderEnds) {
   server.addConnection({ScriptedServer::readRequest(),
                         ScriptedServer::send("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"),
                         ScriptedServer::hold()});
-  const std::string url = server.url("/notes");
+  const std::string url = "http://pages.test:" + std::to_string(server.port()) + "/notes";
   env.openAddress(url);
   ASSERT_EQ(env.prompts.messageTexts().size(), 1u);
   EXPECT_EQ(env.prompts.messageTexts()[0], "\"" + url + "\"\r\n is not text/html but text/plain");
