@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "net/ESocketException.h"
 #include "net/SocketErrors.h"
@@ -16,26 +17,28 @@ namespace sifterly {
 
 namespace {
 
-// One context per extra authority file, made on first use and kept: loading
-// the system's trust store for every request would cost more than the
-// request. Everything runs on one thread.
+struct ContextFree {
+  void operator()(SSL_CTX* ctx) const { SSL_CTX_free(ctx); }
+};
+
+// One context per extra authority file, made on first use and kept (freed at
+// exit): loading the system's trust store for every request would cost more
+// than the request. Everything runs on one thread.
 SSL_CTX* contextFor(const std::string& caFile) {
-  static std::map<std::string, SSL_CTX*> contexts;
-  if (auto found = contexts.find(caFile); found != contexts.end()) return found->second;
-  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  static std::map<std::string, std::unique_ptr<SSL_CTX, ContextFree>> contexts;
+  if (auto found = contexts.find(caFile); found != contexts.end()) return found->second.get();
+  std::unique_ptr<SSL_CTX, ContextFree> ctx(SSL_CTX_new(TLS_client_method()));
   if (!ctx) throw ESocketException("TLS: cannot create a context");
-  SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-  SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
-  SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-  SSL_CTX_set_default_verify_paths(ctx);
-  if (!caFile.empty() && SSL_CTX_load_verify_locations(ctx, caFile.c_str(), nullptr) != 1) {
-    SSL_CTX_free(ctx);
+  SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
+  SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_set_mode(ctx.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  SSL_CTX_set_default_verify_paths(ctx.get());
+  if (!caFile.empty() && SSL_CTX_load_verify_locations(ctx.get(), caFile.c_str(), nullptr) != 1) {
     ERR_clear_error();
     throw ESocketException("Cannot read the certificate authority file " + caFile);
   }
   ERR_clear_error();
-  contexts.emplace(caFile, ctx);
-  return ctx;
+  return contexts.emplace(caFile, std::move(ctx)).first->second.get();
 }
 
 bool isAddress(const std::string& host) {
