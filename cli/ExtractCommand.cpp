@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,10 @@
 #include "core/list/LinkListFile.h"
 #include "core/list/PageImport.h"
 #include "core/platform/DownloadFolder.h"
+#include "core/url/UrlReference.h"
+#include "core/url/WebAddress.h"
+#include "net/FetchLimits.h"
+#include "net/HttpCli.h"
 
 namespace sifterly::cli {
 
@@ -35,13 +41,20 @@ namespace {
 const char kUsage[] =
     "usage: sifterly-cli extract [--base URL] [--tags FILE] [--modern] [--reference] [--rows]\n"
     "                            [--sfy LIST] [--filter EXPR] [--type TYPES] [--format FORMAT]\n"
-    "                            [-o FILE] [--dir DIR] [--dir-from-url] FILE\n";
+    "                            [-o FILE] [--dir DIR] [--dir-from-url] [--cacert FILE]\n"
+    "                            FILE|URL\n";
 
 const char kHelp[] =
     "\n"
     "Finds every URL that the HTML document FILE references and prints one line\n"
     "per URL found: the tag text of the tag list entry that found it, a tab, and\n"
     "the URL. FILE '-' reads standard input.\n"
+    "\n"
+    "An http:// or https:// URL in place of FILE is fetched first (redirects\n"
+    "followed, at most 20; gzip and deflate bodies decoded; the proxy from\n"
+    "http_proxy, https_proxy and no_proxy), and its relative URLs resolve\n"
+    "against the folder of the address it finally came from, unless --base\n"
+    "or the page's own <BASE HREF> says otherwise.\n"
     "\n"
     "The document is scanned once per tag list entry, in list order; the lines\n"
     "come entry by entry, and within an entry in document order. The same URL\n"
@@ -88,9 +101,12 @@ const char kHelp[] =
     "                (default: the user's download folder)\n"
     "  --dir-from-url  below it, a folder named after each URL's host and\n"
     "                directory, as the window's option \"Dir from URL\"\n"
+    "  --cacert FILE trust the certificate authority in FILE (PEM) for an\n"
+    "                https URL, besides the system's; verification is always on\n"
     "  --help        show this text\n"
     "\n"
-    "exit status: 0 done, 1 failure (a file that cannot be read, 'Line too long',\n"
+    "exit status: 0 done, 1 failure (a file that cannot be read, a URL that\n"
+    "cannot be fetched or whose certificate fails, 'Line too long',\n"
     "an empty tag list entry; the reason goes to standard error, the lines\n"
     "printed before it stay), 2 bad usage.\n";
 
@@ -197,14 +213,49 @@ struct RowOptions {
   }
 };
 
+// Fetches a web page into body the way an unattended download does; false
+// with the reason in error when that fails.
+bool fetchPage(const std::string& url, const std::string& caFile, std::string& body,
+               std::string& finalUrl, std::string& error) {
+  int qargc = 1;
+  char name[] = "sifterly-cli";
+  char* qargv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(qargc, qargv);
+  struct : ByteSink {
+    std::string* out;
+    void write(const char* data, std::size_t n) override { out->append(data, n); }
+  } sink;
+  sink.out = &body;
+  THttpCli cli;
+  cli.URL = url;
+  cli.Proxy = ProxyForAddress(url, ProxyEnvironment::fromProcess());
+  cli.CaFile = caFile;
+  cli.DecodeContent = true;
+  cli.RcvdStream = &sink;
+  ApplyFetchLimits(cli);
+  try {
+    cli.Get();
+  } catch (const EHttpException& e) {
+    error = "fetching " + url + " failed: " + std::to_string(e.ErrorCode) + " " + e.message();
+    return false;
+  } catch (const std::exception& e) {
+    error = "fetching " + url + " failed: " + e.what();
+    return false;
+  }
+  finalUrl = cli.FinalURL();
+  return true;
+}
+
 }  // namespace
 
 int extractCommand(int argc, char** argv) {
   std::string base, tagsFile, file;
-  std::string sfyFile;
+  std::string sfyFile, caFile;
   bool haveTags = false, haveFile = false, reference = false, rows = false, haveSfy = false;
   bool modern = false;
   RowOptions out;
+  bool haveBase = false;
   for (int i = 0; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -212,10 +263,14 @@ int extractCommand(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (arg == "--base" || arg == "--tags" || arg == "--sfy") {
+    if (arg == "--base" || arg == "--tags" || arg == "--sfy" || arg == "--cacert") {
       if (i + 1 >= argc) return badUsage("missing value after ", argv[i]);
-      (arg == "--base" ? base : arg == "--tags" ? tagsFile : sfyFile) = argv[++i];
+      (arg == "--base"     ? base
+       : arg == "--tags"   ? tagsFile
+       : arg == "--cacert" ? caFile
+                           : sfyFile) = argv[++i];
       if (arg == "--tags") haveTags = true;
+      if (arg == "--base") haveBase = true;
       if (arg == "--sfy") haveSfy = true;
     } else if (arg == "--filter" || arg == "--type" || arg == "--format" || arg == "-o" ||
                arg == "--dir") {
@@ -255,7 +310,14 @@ int extractCommand(int argc, char** argv) {
   }
   if (modern) AddModernEntries(importer.Labels());
   std::optional<std::string> input;
-  if (file == "-") {
+  const bool fromWeb = IsWebAddress(file);
+  if (fromWeb) {
+    std::string page, finalUrl, error;
+    if (!fetchPage(file, caFile, page, finalUrl, error)) return failure(error);
+    noteZeroByte("extract", file, zeroByteOffset(page));
+    input = std::move(page);
+    if (!haveBase) base = PageFolder(finalUrl);
+  } else if (file == "-") {
     std::string text;
     if (!readStandardInput(text))
       return failure(std::string("Cannot read standard input: ") + std::strerror(errno));
@@ -313,7 +375,7 @@ int extractCommand(int argc, char** argv) {
   } catch (const EDocumentUnreadable& e) {
     return failure("Cannot open file " + file + ": " + std::strerror(e.error()));
   }
-  if (file != "-") noteZeroByte("extract", file, zeroByteInFile(file));
+  if (file != "-" && !fromWeb) noteZeroByte("extract", file, zeroByteInFile(file));
   if (importFailure) return failure("importing " + source + " failed: " + *importFailure);
   if (out.filtering())
     list.DeleteWhere([&](const LinkRecord& row) { return !out.filter.Matches(row); });

@@ -25,7 +25,7 @@ namespace sifterly::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: sifterly-cli get URL [--proxy HOST[:PORT]] [-o FILE]\n"
+    "usage: sifterly-cli get URL [--proxy HOST[:PORT]] [--cacert FILE] [-o FILE]\n"
     "                            [--connect-timeout SECONDS] [--idle-timeout SECONDS]\n"
     "\n"
     "Fetches URL with an HTTP/1.0 GET, directly or through the HTTP proxy HOST\n"
@@ -38,6 +38,11 @@ const char kUsage[] =
     "is not open within --connect-timeout seconds (30), when the server sends\n"
     "nothing for --idle-timeout seconds (60), when the response has no valid\n"
     "status line, and when the connection closes before the announced length.\n"
+    "\n"
+    "An https URL is fetched over TLS (through the proxy by a CONNECT tunnel);\n"
+    "the server's certificate is verified against the system's trust store and,\n"
+    "with --cacert, the certificate authority in FILE (PEM) as well. There is\n"
+    "no way to turn the verification off.\n"
     "\n"
     "Exit status: 0 success; 1 failure (status 400 or above, name not\n"
     "resolved, connection refused or broken, time-out, abort), with the reason on\n"
@@ -103,7 +108,7 @@ std::optional<int> timeoutMs(const std::string& text) {
 }  // namespace
 
 int getCommand(int argc, char** argv) {
-  std::string url, proxy, output;
+  std::string url, proxy, output, caFile;
   FetchLimits limits;
   for (int i = 0; i < argc; ++i) {
     std::string a = argv[i];
@@ -111,8 +116,8 @@ int getCommand(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if ((a == "--proxy" || a == "-o") && i + 1 < argc) {
-      (a == "-o" ? output : proxy) = argv[++i];
+    if ((a == "--proxy" || a == "-o" || a == "--cacert") && i + 1 < argc) {
+      (a == "-o" ? output : a == "--cacert" ? caFile : proxy) = argv[++i];
     } else if ((a == "--connect-timeout" || a == "--idle-timeout") && i + 1 < argc) {
       std::optional<int> ms = timeoutMs(argv[++i]);
       if (!ms) {
@@ -146,6 +151,7 @@ int getCommand(int argc, char** argv) {
   THttpCli cli;
   cli.URL = url;
   cli.Proxy = proxy;
+  cli.CaFile = caFile;
   ApplyFetchLimits(cli, limits);
   Progress progress;
   cli.OnHeaderData = [](THttpCli* c) {

@@ -2,13 +2,13 @@
 
 #include "core/base/Files.h"
 #include "core/base/Text.h"
-#include "core/url/SchemeHost.h"
 #include "core/url/UrlParts.h"
+#include "core/url/WebAddress.h"
 
 namespace sifterly::managers {
 
 bool fetchableUrl(std::string_view url) {
-  return NamesSchemeAndHost(SplitURLView(url).Host, "http://");
+  return IsWebAddress(url);
 }
 
 std::string fileNameOfUrl(std::string_view url) {

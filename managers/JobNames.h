@@ -7,8 +7,8 @@ namespace sifterly::managers {
 
 // What the managers make of a job's URL.
 
-// True for a URL the managers can fetch: "http://" (any letter case) and a
-// host after it.
+// True for a URL the managers can fetch: "http://" or "https://" (any letter
+// case) and a host after it.
 bool fetchableUrl(std::string_view url);
 
 // The name a download gets when the job names no file: the last segment of

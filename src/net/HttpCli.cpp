@@ -71,7 +71,7 @@ bool validStatusLine(const std::string& line) {
 
 // The schemes the client can fetch a redirect target of.
 bool fetchableScheme(std::string_view scheme) {
-  return lowerAscii(scheme) == "http";
+  return lowerAscii(scheme) == "http" || lowerAscii(scheme) == "https";
 }
 
 // Scheme, "://", host and port of a URL, without user information.
@@ -122,6 +122,7 @@ THttpCli::THttpCli() {
   // follows it.
   socket_.OnDataSent = [](TCustomWSocket*, std::uint16_t) {};
   socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
+  socket_.OnTlsDone = [this](TCustomWSocket*, std::uint16_t e) { SocketTlsDone(e); };
   connectTimer_.setSingleShot(true);
   idleTimer_.setSingleShot(true);
   QObject::connect(&connectTimer_, &QTimer::timeout, &window_, [this] { TimedOut(); });
@@ -189,6 +190,7 @@ void THttpCli::StartRequest(THttpRequest rq) {
   sentCount_ = 0;
   headerLineCount_ = 0;
   bodyDataCount_ = 0;
+  decoder_.reset();
 
   TURLParts url = ParseURL(URL);
   targetHost_ = url.Host;
@@ -197,6 +199,12 @@ void THttpCli::StartRequest(THttpRequest rq) {
     Username = url.User;
     Password = url.Pass;
   }
+  if (equalsIgnoreCase(url.Proto, "https")) {
+    SetTarget(url.Proto, url.Host, url.Port, url.Path);
+    StartConnection();
+    return;
+  }
+  https_ = false;
   std::string port;
   if (Proxy.empty()) {
     path_ = url.Path;
@@ -256,9 +264,37 @@ void THttpCli::Post(std::function<void()> work) {
   });
 }
 
+void THttpCli::SetTarget(const std::string& scheme, const std::string& host,
+                         const std::string& port, const std::string& path) {
+  https_ = equalsIgnoreCase(scheme, "https");
+  std::string where = path;
+  if (where.empty()) where.push_back('/');
+  std::string defaultPort = https_ ? "443" : "80";
+  targetHost_ = host;
+  if (Proxy.empty()) {
+    path_ = where;
+    hostName_ = host;
+    port_ = port.empty() ? defaultPort : port;
+  } else {
+    TURLParts proxy = ParseURL(Proxy);
+    hostName_ = proxy.Host;
+    port_ = proxy.Port.empty() ? ProxyPort : proxy.Port;
+    // Through the tunnel the request goes to the origin as on a direct
+    // connection; plain http through a proxy names the whole address.
+    tunnelTarget_ = host + ":" + (port.empty() ? defaultPort : port);
+    path_ = https_ ? where
+                   : (scheme.empty() ? std::string("http") : scheme) + "://" + host +
+                         (port.empty() ? "" : ":" + port) + where;
+  }
+}
+
 void THttpCli::StartConnection() {
   ChangeState(httpDnsLookup);
   held_ = 0;
+  tunnelPending_ = false;
+  tunnelStatus_ = 0;
+  tunnelReason_.clear();
+  contentEncoding_.clear();
   responseLines_ = 0;
   responseHeaderBytes_ = 0;
   lengthAnnounced_ = false;
@@ -326,6 +362,27 @@ void THttpCli::SocketSessionConnected(std::uint16_t Error) {
   held_ = 0;
   if (idleTimeoutMs_ > 0) idleTimer_.start(idleTimeoutMs_);
   ChangeState(httpWaitingHeader);
+  if (https_ && !Proxy.empty()) {
+    // The proxy is asked for a tunnel to the origin; its answer is read by
+    // TunnelLine, and TLS runs inside the tunnel.
+    tunnelPending_ = true;
+    std::string connect =
+        "CONNECT " + tunnelTarget_ + " HTTP/1.0\r\nHost: " + tunnelTarget_ + "\r\n\r\n";
+    try {
+      socket_.Send(connect.data(), static_cast<int>(connect.size()));
+    } catch (const std::exception& e) {
+      Fail(e.what());
+    }
+    return;
+  }
+  if (https_) {
+    StartTls();
+    return;
+  }
+  SendRequestOrFail();
+}
+
+void THttpCli::SendRequestOrFail() {
   try {
     SendRequest(requestType_ == httpPOST ? "POST" : "GET", "1.0");
   } catch (const std::exception& e) {
@@ -334,6 +391,56 @@ void THttpCli::SocketSessionConnected(std::uint16_t Error) {
   } catch (...) {
     Fail("the request could not be sent");
   }
+}
+
+void THttpCli::StartTls() {
+  try {
+    socket_.StartTls(targetHost_, CaFile);
+  } catch (const std::exception& e) {
+    Fail(e.what());
+  }
+}
+
+void THttpCli::SocketTlsDone(std::uint16_t Error) {
+  if (ended_ || state_ == httpAborting || state_ == httpReady) return;
+  if (Error != 0) {
+    Fail("TLS handshake with " + targetHost_ + " failed: " + socket_.TlsFailure());
+    return;
+  }
+  SendRequestOrFail();
+}
+
+void THttpCli::TunnelLine(const std::string& line) {
+  if (!line.empty()) {
+    if (tunnelStatus_ == 0) {
+      // The proxy's status line; anything unreadable counts as a refusal.
+      tunnelStatus_ = -1;
+      if (line.compare(0, 7, "HTTP/1.") == 0) {
+        try {
+          tunnelStatus_ = static_cast<int>(decimal(mid(line, 9, 3)));
+        } catch (const Exception&) {
+        }
+        tunnelReason_ = mid(line, 13);
+      }
+    }
+    return;
+  }
+  tunnelPending_ = false;
+  if (tunnelStatus_ >= 200 && tunnelStatus_ < 300) {
+    held_ = 0;
+    StartTls();
+    return;
+  }
+  if (tunnelStatus_ >= 400) {
+    statusCode_ = tunnelStatus_;
+    reasonPhrase_ = tunnelReason_;
+    transferFailed_ = true;
+    CloseConnection();
+    EndOfRequest();
+    return;
+  }
+  Fail("The proxy did not open a tunnel to " + tunnelTarget_ + " (status " +
+       std::to_string(tunnelStatus_) + ")");
 }
 
 void THttpCli::SendCommand(const std::string& Cmd) {
@@ -409,6 +516,11 @@ void THttpCli::SocketDataAvailable() {
     std::string line(buffer_, static_cast<std::size_t>(len));
     held_ -= end + 1;
     std::memmove(buffer_, lf + 1, static_cast<std::size_t>(held_));
+    if (tunnelPending_) {
+      TunnelLine(line);
+      if (tunnelPending_) continue;
+      return;
+    }
     if (state_ == httpWaitingHeader) {
       if (HeaderTooLarge(static_cast<std::size_t>(end) + 1, line.empty())) return;
       try {
@@ -484,7 +596,9 @@ void THttpCli::HeaderLine(const std::string& line) {
     else if (name == "content-length") {
       contentLength_ = decimal(value);
       lengthAnnounced_ = true;
-    } else if (name == "content-type")
+    } else if (name == "content-encoding")
+      contentEncoding_ = value;
+    else if (name == "content-type")
       contentType_ = value;
   }
   if (OnHeaderData) OnHeaderData(this);
@@ -495,10 +609,12 @@ void THttpCli::TakeLocation(const std::string& value) {
   if (value.empty()) return;  // names no target
   locationSeen_ = true;
   if (value[0] == '/') {
-    // A path replaces the path; through a proxy the request line carries
-    // the whole URL, the current scheme and host before the path.
+    // A path replaces the path; through a proxy the request line of plain
+    // http carries the whole URL, the current scheme and host before the
+    // path, while inside a TLS tunnel it names the path as on a direct
+    // connection.
     currentUrl_ = originOf(ParseURL(currentUrl_)) + value;
-    path_ = Proxy.empty() ? value : currentUrl_;
+    path_ = Proxy.empty() || https_ ? value : currentUrl_;
     return;
   }
   // Any other Location without a scheme is relative to the current target.
@@ -510,14 +626,9 @@ void THttpCli::TakeLocation(const std::string& value) {
   }
   TURLParts p = ParseURL(target);
   currentUrl_ = target;
-  targetHost_ = p.Host;
-  if (Proxy.empty()) {
-    path_ = p.Path.empty() ? "/" : p.Path;
-    hostName_ = p.Host;
-    port_ = p.Port.empty() ? "80" : p.Port;
-  } else {
-    path_ = originOf(p) + (p.Path.empty() ? "/" : p.Path);
-  }
+  // The scheme of the Location decides how the next exchange goes: over TLS
+  // for https, in plain for http.
+  SetTarget(p.Proto, p.Host, p.Port, p.Path);
 }
 
 void THttpCli::HeaderEnd() {
@@ -532,6 +643,14 @@ void THttpCli::HeaderEnd() {
     return;
   }
   ChangeState(httpWaitingBody);
+  if (DecodeContent) {
+    if (auto kind = ContentDecoder::kindOf(contentEncoding_)) {
+      static struct : ByteSink {
+        void write(const char*, std::size_t) override {}
+      } discard;
+      decoder_ = std::make_unique<ContentDecoder>(*kind, RcvdStream ? *RcvdStream : discard);
+    }
+  }
   TriggerHeaderEnd();
 }
 
@@ -547,7 +666,14 @@ void THttpCli::BodyData(const char* data, int len) {
   }
   // The piece is written even when a handler failed, so the file never has
   // a hole; a failed write ends the request, since the file is then wrong.
-  if (RcvdStream) {
+  if (decoder_) {
+    try {
+      decoder_->write(data, static_cast<std::size_t>(len));
+    } catch (const std::exception& e) {
+      Fail(e.what());
+      return;
+    }
+  } else if (RcvdStream) {
     try {
       RcvdStream->write(data, static_cast<std::size_t>(len));
     } catch (const std::exception& e) {
@@ -561,13 +687,14 @@ void THttpCli::BodyData(const char* data, int len) {
 void THttpCli::SocketSessionClosed(std::uint16_t Error) {
   if (!ended_ && state_ != httpAborting && statusCode_ < 400) {
     if (Error != 0) {
-      // A connection that broke (reset by the peer) ends the request as a
-      // failure: the body is incomplete.
+      // A connection that broke (reset by the peer, a damaged TLS stream)
+      // ends the request as a failure: the body is incomplete.
       statusCode_ = 404;
-      reasonPhrase_ = errorText(Error);
+      reasonPhrase_ = socket_.TlsFailure().empty() ? errorText(Error) : socket_.TlsFailure();
       transferFailed_ = true;
     } else {
       CheckClosedResponse();
+      if (!transferFailed_) CheckBodyEnd();
     }
   }
   EndOfRequest();
@@ -583,11 +710,25 @@ void THttpCli::CheckClosedResponse() {
              !bodylessStatus(statusCode_)) {
     reason = "Connection closed after " + std::to_string(rcvdCount_) + " of " +
              std::to_string(contentLength_) + " bytes";
+    if (https_ && !socket_.TlsCloseNotified())
+      reason += " (the TLS stream ended without its closing alert)";
   }
   if (reason.empty()) return;
   statusCode_ = 404;
   reasonPhrase_ = reason;
   transferFailed_ = true;
+}
+
+// A compressed body must have reached the end of its stream.
+void THttpCli::CheckBodyEnd() {
+  if (!decoder_ || state_ != httpWaitingBody) return;
+  try {
+    decoder_->finish();
+  } catch (const std::exception& e) {
+    statusCode_ = 404;
+    reasonPhrase_ = e.what();
+    transferFailed_ = true;
+  }
 }
 
 void THttpCli::RedirectSessionClosed() {

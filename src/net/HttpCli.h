@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/base/ByteSink.h"
+#include "core/base/ContentDecoder.h"
 #include "net/EHttpException.h"
 #include "net/WSocket.h"
 
@@ -72,11 +74,23 @@ class THttpCli {
   bool MultiThreaded = false;
   ByteSink* RcvdStream = nullptr;  // not owned
 
+  // Beyond plain HTTP, each off at its initial value. An "https://" address
+  // (port 443 unless given) is fetched over TLS, through a proxy by way of a
+  // CONNECT tunnel; the server's certificate is always verified, against the
+  // system's trust store and CaFile when set (an extra authority, PEM).
+  std::string CaFile;
+  // Undo a Content-Encoding of gzip or deflate before the body reaches
+  // RcvdStream; a damaged stream fails the request. OnDocData and RcvdCount
+  // still see the bytes as they came.
+  bool DecodeContent = false;
+
   // Read during or after a request.
   int StatusCode() const { return statusCode_; }
   const std::string& ReasonPhrase() const { return reasonPhrase_; }
   std::int64_t ContentLength() const { return contentLength_; }
   const std::string& ContentType() const { return contentType_; }
+  // The Content-Encoding of the last response ("" when none).
+  const std::string& ContentEncoding() const { return contentEncoding_; }
   std::int64_t RcvdCount() const { return rcvdCount_; }
   THttpState State() const { return state_; }
   // Every response header line received, status lines included; never cleared.
@@ -159,6 +173,18 @@ class THttpCli {
   void SocketSessionConnected(std::uint16_t Error);
   void SocketDataAvailable();
   void SocketSessionClosed(std::uint16_t Error);
+  void SocketTlsDone(std::uint16_t Error);
+  // Where the next exchange goes: sets the connection target, the request
+  // line's path and the Host line for scheme, host, port and path.
+  void SetTarget(const std::string& scheme, const std::string& host, const std::string& port,
+                 const std::string& path);
+  // The connection is ready to carry the request (after TLS, or at once).
+  void SendRequestOrFail();
+  void StartTls();
+  void TunnelLine(const std::string& line);
+  // A compressed body that cannot be decoded to its end turns the end of
+  // the body into a failure.
+  void CheckBodyEnd();
   void RedirectSessionClosed();
   void HeaderLine(const std::string& line);
   void HeaderEnd();
@@ -188,6 +214,13 @@ class THttpCli {
   std::string currentUrl_;  // the target as an absolute URL
   std::string hostName_;    // where to connect
   std::string port_;
+  bool https_ = false;          // the current target is reached over TLS
+  bool tunnelPending_ = false;  // waiting for the proxy's answer to CONNECT
+  std::string tunnelTarget_;    // host:port of the tunnel
+  int tunnelStatus_ = 0;
+  std::string tunnelReason_;
+  std::string contentEncoding_;
+  std::unique_ptr<ContentDecoder> decoder_;
   int headerLineCount_ = 0;
   int bodyDataCount_ = 0;
   bool locationSeen_ = false;

@@ -246,6 +246,8 @@ void TCustomWSocket::Connect() {
   ++generation_;
   closeInvoked_ = false;
   closeError_ = 0;
+  tlsFailure_.clear();
+  tlsCloseNotified_ = false;
   ChangeState(wsOpened);
   if (!datagram_) {
     // Linger on with no time-out: closing resets the connection at once.
@@ -311,6 +313,7 @@ void TCustomWSocket::Close() {
     return;
   }
   if (state_ == wsClosed) return;
+  EndTls();
   ::shutdown(fd_, SHUT_RDWR);
   int fd = fd_;
   readNotifier_.reset();
@@ -332,6 +335,8 @@ void TCustomWSocket::Close() {
 }
 
 void TCustomWSocket::DropHandle() {
+  tls_.reset();
+  tlsHandshaking_ = false;
   readNotifier_.reset();
   writeNotifier_.reset();
   if (fd_ >= 0) ::close(fd_);
@@ -353,8 +358,12 @@ void TCustomWSocket::ReadActivated() {
     return;
   }
   if (fd_ < 0) return;
+  if (tlsHandshaking_) {
+    TlsHandshakeStep();
+    return;
+  }
   int waiting = 0;
-  if (::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) {
+  if ((::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) || (tls_ && tls_->Pending())) {
     std::uint64_t generation = generation_;
     HandleSocketEvent(generation, kRead, 0);
     // Like the notification it stands for, "data can be read" is announced
@@ -376,6 +385,10 @@ void TCustomWSocket::ReadActivated() {
 void TCustomWSocket::WriteActivated() {
   if (state_ == wsConnecting) {
     CheckConnect();
+    return;
+  }
+  if (tlsHandshaking_) {
+    TlsHandshakeStep();
     return;
   }
   HandleSocketEvent(generation_, kWrite, 0);
@@ -430,8 +443,11 @@ void TCustomWSocket::ReceiveLoop() {
       lastError_ = SocketErrorFromErrno(errno);
       return;
     }
-    if (waiting <= 0) return;
+    if (waiting <= 0 && !(tls_ && tls_->Pending())) return;
   }
+  // Decrypted bytes held by TLS are not announced by the system: what the
+  // rounds left is handed on from the event loop.
+  if (tls_ && tls_->Pending()) PostEvent(kRead, 0);
 }
 
 int TCustomWSocket::Receive(void* Buffer, int BufferSize) {
@@ -441,6 +457,29 @@ int TCustomWSocket::Receive(void* Buffer, int BufferSize) {
     return -1;
   }
   if (readNotifier_ && !readNotifier_->isEnabled()) readNotifier_->setEnabled(true);
+  if (tls_ && !tlsHandshaking_) {
+    if (!tlsFailure_.empty()) {
+      lastError_ = WSAECONNABORTED;
+      return -1;
+    }
+    int error = 0;
+    int n = tls_->Read(Buffer, BufferSize, error);
+    if (n == 0) tlsCloseNotified_ = tls_->CloseNotified();
+    if (n < 0) {
+      lastError_ = error;
+      if (error != WSAEWOULDBLOCK) {
+        // A damaged stream: nothing more can be read from it, so the
+        // connection ends here with the reason kept.
+        closeError_ = error;
+        tlsFailure_ = tls_->Failure();
+        if (readNotifier_) readNotifier_->setEnabled(false);
+        PostEvent(kClose, error);
+      }
+      return -1;
+    }
+    readCount_ += n;
+    return n;
+  }
   ssize_t n;
   do {
     n = ::recv(fd_, Buffer, static_cast<std::size_t>(BufferSize > 0 ? BufferSize : 0), 0);
@@ -505,6 +544,20 @@ void TCustomWSocket::TryToSend() {
       allSent_ = true;
       break;
     }
+    if (tls_) {
+      if (tlsHandshaking_) break;  // the data waits for the handshake's end
+      int error = 0;
+      int n = tls_->Write(p, len, error);
+      if (n < 0) {
+        if (error == WSAEWOULDBLOCK) break;
+        tlsFailure_ = tls_->Failure();
+        Close();
+        return;
+      }
+      bufList_.front()->Remove(n);
+      if (n < len) break;
+      continue;
+    }
     ssize_t n = ::send(fd_, p, static_cast<std::size_t>(len), flags);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -530,6 +583,47 @@ void TCustomWSocket::UpdateWriteNotifier() {
   if (!writeNotifier_) return;
   bool pending = state_ == wsConnected && !allSent_ && BufferedByteCount() > 0;
   if (writeNotifier_->isEnabled() != pending) writeNotifier_->setEnabled(pending);
+}
+
+// ---- TLS --------------------------------------------------------------------
+
+void TCustomWSocket::StartTls(const std::string& HostName, const std::string& CaFile) {
+  if (state_ != wsConnected || fd_ < 0) {
+    platformError_ = WSAENOTCONN;
+    SocketError("StartTls");
+    return;
+  }
+  tlsFailure_.clear();
+  tlsCloseNotified_ = false;
+  tls_ = std::make_unique<TlsSession>(fd_, HostName, CaFile);
+  tlsHandshaking_ = true;
+  TlsHandshakeStep();
+}
+
+void TCustomWSocket::TlsHandshakeStep() {
+  TlsSession::Step step = tls_->Handshake();
+  if (step == TlsSession::Step::WantRead || step == TlsSession::Step::WantWrite) {
+    if (readNotifier_) readNotifier_->setEnabled(true);
+    if (writeNotifier_) writeNotifier_->setEnabled(step == TlsSession::Step::WantWrite);
+    return;
+  }
+  tlsHandshaking_ = false;
+  std::uint16_t error = 0;
+  if (step == TlsSession::Step::Failed) {
+    tlsFailure_ = tls_->Failure();
+    error = WSAECONNABORTED;
+  }
+  UpdateWriteNotifier();
+  if (OnTlsDone) OnTlsDone(this, error);
+}
+
+// Says goodbye with the closing alert when the stream is sound, then forgets
+// the session; the handle itself is closed by the caller.
+void TCustomWSocket::EndTls() {
+  if (!tls_) return;
+  if (!tlsHandshaking_ && tlsFailure_.empty()) tls_->Shutdown();
+  tls_.reset();
+  tlsHandshaking_ = false;
 }
 
 // ---- failures -------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "net/HostLookup.h"
 #include "net/SendBuffer.h"
 #include "net/SocketErrors.h"
+#include "net/TlsSession.h"
 
 class QSocketNotifier;
 
@@ -104,6 +105,20 @@ class TCustomWSocket {
   // afterwards.
   virtual void CancelDnsLookup();
 
+  // TLS over the connection, once connected (also through a proxy's tunnel):
+  // the handshake runs on the event loop and ends with OnTlsDone, with 0 or
+  // an error whose reason TlsFailure() gives in words. From then on Receive
+  // and Send carry the decrypted stream. HostName is what the certificate
+  // must be valid for; CaFile an extra certificate authority, or empty.
+  void StartTls(const std::string& HostName, const std::string& CaFile);
+  bool TlsActive() const { return tls_ != nullptr; }
+  // Why the handshake or the TLS stream of the last connection failed.
+  const std::string& TlsFailure() const { return tlsFailure_; }
+  // The peer ended the TLS stream of the last connection with its closing
+  // alert; false when it only closed the connection.
+  bool TlsCloseNotified() const { return tlsCloseNotified_; }
+  TDataAvailable OnTlsDone;
+
   // The bytes queued and not yet sent, over all send blocks.
   int BufferedByteCount() const;
   // Send blocks in use (at least one once anything was sent).
@@ -141,6 +156,8 @@ class TCustomWSocket {
   void UpdateWriteNotifier();
   void DropHandle();
   void DnsLookupDone(int error, const std::vector<std::string>& addresses);
+  void TlsHandshakeStep();
+  void EndTls();
 
   QObject window_;  // the target of calls posted to oneself
   int fd_ = -1;
@@ -168,6 +185,10 @@ class TCustomWSocket {
   bool closeInvoked_ = false;
   bool paused_ = false;
   bool destroying_ = false;
+  std::unique_ptr<TlsSession> tls_;
+  bool tlsHandshaking_ = false;
+  bool tlsCloseNotified_ = false;
+  std::string tlsFailure_;
 };
 
 // The socket component the HTTP client uses.

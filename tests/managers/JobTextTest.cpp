@@ -71,7 +71,8 @@ TEST(JobNames, OnlyHttpUrlsAreFetched) {
   EXPECT_TRUE(fetchableUrl("HTTP://h"));
   EXPECT_FALSE(fetchableUrl("http://"));
   EXPECT_FALSE(fetchableUrl("ftp://h/a"));
-  EXPECT_FALSE(fetchableUrl("https://h/a"));
+  EXPECT_TRUE(fetchableUrl("https://h/a"));
+  EXPECT_FALSE(fetchableUrl("https://"));
   EXPECT_FALSE(fetchableUrl("h/a"));
 }
 

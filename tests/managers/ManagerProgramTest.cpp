@@ -11,6 +11,7 @@
 #include "support/ManagerSandbox.h"
 #include "support/PythonHttpServer.h"
 #include "support/ScriptedServer.h"
+#include "support/TlsTestServer.h"
 
 using namespace sifterly;
 using namespace sifterly::test;
@@ -127,3 +128,28 @@ TEST(ManagerProgram, CommandLine) {
 }
 
 }  // namespace
+
+TEST(ManagerProgram, HttpsJobsAreFetchedWithTheirCertificateVerified) {
+  TestPki pki;
+  // The test authority, as a user's own would be trusted by OpenSSL.
+  ScopedEnv trust("SSL_CERT_FILE", pki.caFile());
+  ManagerSandbox sandbox;
+  TempDir www;
+  www.write("page.htm", "over TLS");
+  TlsTestServer server(www.path(),
+                       {{pki.certFile(TestPki::Valid), pki.keyFile(TestPki::Valid)},
+                        {pki.certFile(TestPki::Expired), pki.keyFile(TestPki::Expired)}});
+  ASSERT_TRUE(sandbox.startHarvex());
+  std::string folder = sandbox.dir().file("dl");
+  const std::string good = server.url("/page.htm", 0), expired = server.url("/page.htm", 1);
+  EXPECT_EQ(sendJob("\"" + good + "\",\"" + folder + "/good.htm\""), "");
+  EXPECT_EQ(sendJob("\"" + expired + "\",\"" + folder + "/expired.htm\""), "");
+  ASSERT_EQ(sandbox.waitForLog("harvex", "done", good).size(), 1u);
+  EXPECT_EQ(readFile(folder + "/good.htm"), "over TLS");
+  auto failed = sandbox.waitForLog("harvex", "failed", expired);
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_NE(failed[0].detail.find("certificate has expired"), std::string::npos)
+      << failed[0].detail;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/expired.htm"));
+  sandbox.quitManagers();
+}

@@ -60,8 +60,7 @@ TEST(HttpCliRedirect, FinalUrlFollowsAPathLocationAndIsTheUrlWithoutRedirect) {
 }
 
 TEST(HttpCliRedirect, LocationWithASchemeTheClientCannotFetchFails) {
-  for (std::string location :
-       {"mailto:x@y.z", "javascript:go()", "ftp://127.0.0.1/f", "https://127.0.0.1/", "http:x"}) {
+  for (std::string location : {"mailto:x@y.z", "javascript:go()", "ftp://127.0.0.1/f", "http:x"}) {
     SCOPED_TRACE(location);
     ScriptedServer server;
     server.respond("HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n");

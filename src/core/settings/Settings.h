@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace sifterly {
 
@@ -15,6 +16,13 @@ struct Settings {
   bool IgnoreErrors = true;
   std::string HarvexPath;
   int Favorite = -1;  // 1 Harvex, 2 Duplon, -1 none chosen yet
+  // File > Open address: the addresses opened last, newest first, at most
+  // kAddressHistorySize; stored as "AddressHistory" once there is one.
+  std::vector<std::string> AddressHistory;
+  static constexpr std::size_t kAddressHistorySize = 20;
+  // Puts address first in AddressHistory (once) and drops the oldest past
+  // the limit.
+  void RememberAddress(const std::string& address);
 };
 
 // The one instance of the running program.

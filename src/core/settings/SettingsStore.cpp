@@ -25,6 +25,11 @@ void SettingsStore::LoadSettings(Settings& s, LineList& labels, const LineList& 
     else
       labels = defaultLabels;
     readText("HarvexPath", s.HarvexPath);
+    if (reg.valueExists("AddressHistory")) {
+      s.AddressHistory = splitLines(reg.readString("AddressHistory"));
+      if (s.AddressHistory.size() > Settings::kAddressHistorySize)
+        s.AddressHistory.resize(Settings::kAddressHistorySize);
+    }
     reg.closeKey();
   }
   FileTypeRegistration::Register(dataHome(), programFilePath());
@@ -40,6 +45,8 @@ void SettingsStore::SaveSettings(const Settings& s, const LineList& labels) {
   reg.writeInteger("IgnoreErrors", s.IgnoreErrors ? 1 : 0);
   reg.writeString("Labels", joinLines(labels));
   reg.writeString("HarvexPath", s.HarvexPath);
+  // Only a program that has opened an address writes its history.
+  if (!s.AddressHistory.empty()) reg.writeString("AddressHistory", joinLines(s.AddressHistory));
   reg.closeKey();
 }
 

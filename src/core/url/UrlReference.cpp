@@ -130,11 +130,15 @@ std::string ResolveReference(std::string_view base, std::string_view reference) 
 }
 
 std::string PageFolder(std::string_view url) {
-  const std::size_t host = HostLength(url);
-  const std::string_view path = url.substr(0, url.find_first_of("?#", host));
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos || slash < host) return std::string(url.substr(0, host));
-  return std::string(path.substr(0, slash + 1));
+  // Query and fragment go first: the authority also ends at a "?" or "#"
+  // ("http://h?q=/x" is the page "http://h" with a query).
+  const std::size_t sep = url.find("://");
+  const std::string_view page =
+      url.substr(0, url.find_first_of("?#", sep == std::string_view::npos ? 0 : sep + 3));
+  const std::size_t host = HostLength(page);
+  const std::size_t slash = page.rfind('/');
+  if (slash == std::string_view::npos || slash < host) return std::string(page.substr(0, host));
+  return std::string(page.substr(0, slash + 1));
 }
 
 }  // namespace sifterly

@@ -19,6 +19,7 @@
 #include "gui/widgets/CommandGuard.h"
 #include "gui/widgets/ScreenCenter.h"
 #include "gui/widgets/TextConversion.h"
+#include "net/FetchLimits.h"
 
 namespace sifterly {
 
@@ -166,10 +167,15 @@ void TFromWebForm::FormActivate() {
     FResultFile.clear();
     const std::string name = TempFileName(tempDirectory());
     HttpCli1.URL = FURL;
-    if (settings().UseProxy) {
+    if (Options.overrideProxy) {
+      HttpCli1.Proxy = Options.proxy;
+      HttpCli1.ProxyPort = Options.proxyPort;
+    } else if (settings().UseProxy) {
       HttpCli1.Proxy = settings().Proxy;
       HttpCli1.ProxyPort = settings().ProxyPort;
     }
+    HttpCli1.DecodeContent = Options.decodeContent;
+    if (Options.fetchLimits) ApplyFetchLimits(HttpCli1);
     // Made afresh: whatever was left or planted at the name goes first, so the
     // page never lands in a file that a link there points to.
     file_ = std::make_unique<FileSink>(name, FileSink::Existing::Replace);
@@ -227,6 +233,9 @@ void TFromWebForm::bCancelClick() {
 
 void TFromWebForm::HttpCli1HeaderEnd(THttpCli* Sender) {
   FContentLength = Sender->ContentLength();
+  // The event also comes when the request has been composed; only the end of
+  // the response's header tells the content type.
+  if (Options.refuseAtHeaderEnd && Sender->State() == httpWaitingBody) RefuseUnlessHtml(Sender);
 }
 
 void TFromWebForm::HttpCli1DocData(THttpCli* Sender, const char*, int) {
@@ -236,6 +245,10 @@ void TFromWebForm::HttpCli1DocData(THttpCli* Sender, const char*, int) {
 }
 
 void TFromWebForm::HttpCli1DocEnd(THttpCli* Sender) {
+  if (!Options.refuseAtHeaderEnd) RefuseUnlessHtml(Sender);
+}
+
+void TFromWebForm::RefuseUnlessHtml(THttpCli* Sender) {
   // After Cancel the body is incomplete and the user knows why: its type is
   // not worth a complaint.
   if (cancelled_ || refused_) return;
@@ -256,7 +269,8 @@ TFromWebForm* CurrentFromWebForm() {
   return FromWebForm.data();
 }
 
-std::string DownloadFromWeb(const std::string& URL, std::string* pageURL) {
+std::string DownloadFromWeb(const std::string& URL, std::string* pageURL,
+                            const TWebFetchOptions& options) {
   // One download at a time: a call made while one runs (from inside its
   // event loop) would write the same file.
   static bool running = false;
@@ -271,6 +285,7 @@ std::string DownloadFromWeb(const std::string& URL, std::string* pageURL) {
   form->FURL = URL;
   form->URLInfo->setText(toDisplay(URL));
   form->FContentLength = 0;
+  form->Options = options;
   form->exec();
   if (pageURL) *pageURL = form->FResultFile.empty() ? std::string() : form->FResultURL;
   return form->FResultFile;

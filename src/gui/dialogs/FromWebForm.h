@@ -15,6 +15,24 @@ namespace sifterly {
 
 class FileSink;
 
+// How a download differs from the one the Open dialog starts; the initial
+// values are that download's ways.
+struct TWebFetchOptions {
+  // Fetch through proxy ("host[:port]", empty: directly) instead of the
+  // shared proxy settings.
+  bool overrideProxy = false;
+  std::string proxy;
+  std::string proxyPort = "80";
+  // Undo a gzip or deflate Content-Encoding before the page is written.
+  bool decodeContent = false;
+  // Refuse a page that is not text/html when its header ends, before its
+  // body is fetched, instead of when the body has ended.
+  bool refuseAtHeaderEnd = false;
+  // The redirect limit, time-outs and status-line check of unattended
+  // downloads.
+  bool fetchLimits = false;
+};
+
 // The web download dialog, "Open from Web": fetches the page at one URL into
 // the temporary file "sfimport.htm" in the program's private temporary
 // folder, showing where it connects and how much has arrived, and refuses a
@@ -39,6 +57,7 @@ class TFromWebForm : public QDialog {
   std::string FResultFile;          // the file handed back; empty unless the download succeeded
   std::string FResultURL;           // the page's address after redirects, with FResultFile
   std::int64_t FContentLength = 0;  // announced by the server; 0 when none
+  TWebFetchOptions Options;
 
   // The download of FURL (runs once per showing).
   void FormActivate();
@@ -75,6 +94,9 @@ class TFromWebForm : public QDialog {
   // The end of every download: the file closed, the client without stream,
   // the dialog closed.
   void Finish();
+  // A page whose content type is not text/html is refused with a message and
+  // the download aborted.
+  void RefuseUnlessHtml(THttpCli* Sender);
 
   bool started_ = false;  // this showing's download has begun
   bool downloading_ = false;
@@ -93,7 +115,9 @@ TFromWebForm* CurrentFromWebForm();
 // download dialog modally and returns once it has closed; the dialog is
 // destroyed afterwards, so no response state carries over.
 // With pageURL, the address the page was fetched from after redirects goes
-// there (empty when the download failed).
-std::string DownloadFromWeb(const std::string& URL, std::string* pageURL = nullptr);
+// there (empty when the download failed). Options change how the page is
+// fetched; their initial values are the Open dialog's download.
+std::string DownloadFromWeb(const std::string& URL, std::string* pageURL = nullptr,
+                            const TWebFetchOptions& options = TWebFetchOptions());
 
 }  // namespace sifterly

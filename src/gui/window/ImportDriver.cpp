@@ -10,8 +10,11 @@
 #include "core/extract/HTMLImport.h"
 #include "core/list/LinkListFile.h"
 #include "core/list/PageImport.h"
+#include "core/settings/Settings.h"
 #include "core/url/UrlReference.h"
+#include "core/url/WebAddress.h"
 #include "gui/dialogs/FromWebForm.h"
+#include "gui/dialogs/OpenAddressForm.h"
 #include "gui/dialogs/OpenHTMLForm.h"
 #include "gui/widgets/TextConversion.h"
 #include "gui/window/EndpointDispatch.h"
@@ -51,8 +54,7 @@ void ImportDriver::OpenDropped(const std::string& path) {
 }
 
 void ImportDriver::Open(bool Clear) {
-  PageImport how;
-  how.clear = Clear;
+  PageImport how = PageImportOf(Clear);
   how.document = [this]() -> std::optional<PageImport::Document> {
     if (!FFromWeb && IsLinkListFile(FDocFile)) {
       form_.File().LoadLinkList(FDocFile);
@@ -71,10 +73,53 @@ void ImportDriver::Open(bool Clear) {
     // for.
     return PageImport::Document{FDocFile, PageFolder(pageURL), std::nullopt};
   };
+  Run(how);
+}
+
+void ImportDriver::ImportAddress() {
+  std::string address;
+  bool Clear = false;
+  if (!OpenAddressDialog(address, Clear, settings().AddressHistory, &form_)) return;
+  settings().RememberAddress(address);
+  TWebFetchOptions options;
+  options.decodeContent = true;
+  options.refuseAtHeaderEnd = true;
+  options.fetchLimits = true;
+  // The proxy of the Open dialog when it is on; otherwise the environment's.
+  options.overrideProxy = true;
+  if (settings().UseProxy) {
+    options.proxy = settings().Proxy;
+    options.proxyPort = settings().ProxyPort;
+  } else {
+    options.proxy = ProxyForAddress(address, ProxyEnvironment::fromProcess());
+  }
+  FFromWeb = true;
+  CurrentURL = address;
+  PageImport how = PageImportOf(Clear);
+  how.document = [this, &options]() -> std::optional<PageImport::Document> {
+    std::string finalURL;
+    FDocFile = DownloadFromWeb(CurrentURL, &finalURL, options);
+    if (FDocFile.empty()) {
+      CurrentURL.clear();
+      return std::nullopt;
+    }
+    // A <BASE HREF> of the page still wins over this base.
+    return PageImport::Document{FDocFile, PageFolder(finalURL), std::nullopt};
+  };
+  Run(how);
+}
+
+PageImport ImportDriver::PageImportOf(bool Clear) {
+  PageImport how;
+  how.clear = Clear;
   how.importFailed = [this](const std::string&) {
     showErrorBox("Importing failed");
     SifterlyEndImport(form_.Sifterly);
   };
+  return how;
+}
+
+void ImportDriver::Run(const PageImport& how) {
   try {
     ImportPageIntoList(form_.List(), form_.Sifterly, how);
   } catch (...) {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <string>
 
+#include "core/list/PageImport.h"
+
 namespace sifterly {
 
 class THTMLImport;
@@ -28,6 +30,10 @@ class ImportDriver : public QObject {
   // file as a link list, any other as a page; without a base, and without
   // clearing the list.
   void OpenDropped(const std::string& path);
+  // The Open address command: fetches an http or https page, with the
+  // limits, content decoding and proxy choice of a web client of today, and
+  // lists its links against its final address.
+  void ImportAddress();
 
   // The importer's handlers. The end handler also runs directly after a
   // failed import, since the importer does not fire it then.
@@ -43,6 +49,11 @@ class ImportDriver : public QObject {
  private:
   // What Open does once the document is chosen.
   void Open(bool Clear);
+  // An import of a page into the list that clears it first when asked, and
+  // shows "Importing failed" for a page the tag list cannot scan.
+  PageImport PageImportOf(bool Clear);
+  // Runs it, and shows the count and the base after it whatever happens.
+  void Run(const PageImport& how);
   // What the window shows after every Open that was not cancelled, once the
   // list's batch has ended: the count and the base URL.
   void Finish();

@@ -102,6 +102,8 @@ class TSifterlyForm : public QMainWindow {
   // changes a line or two here and nothing else in the form.
   // See SifterlyFormHooks.cpp.
   void ImportHTML();
+  // File > Open address: an http or https page by its address.
+  void ImportAddress();
   // The Open command's work and state (made when first asked for).
   ImportDriver& Opener();
   void miGenerateSequenceClick();

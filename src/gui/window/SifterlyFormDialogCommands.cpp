@@ -18,6 +18,10 @@ void TSifterlyForm::ImportHTML() {
   Opener().ImportHTML();
 }
 
+void TSifterlyForm::ImportAddress() {
+  Opener().ImportAddress();
+}
+
 ImportDriver& TSifterlyForm::Opener() {
   if (!Opener_) Opener_ = new ImportDriver(*this);
   return *Opener_;

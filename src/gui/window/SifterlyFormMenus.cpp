@@ -81,6 +81,8 @@ void TSifterlyForm::BuildMenus() {
   QMenu* file = bar->addMenu("&File");
   file->setObjectName("File1");
   file->addAction(MakeAction("Open1", "&Open...", &F::ImportHTML, QKeySequence("Ctrl+O")));
+  file->addAction(
+      MakeAction("miOpenAddress", "Open &address...", &F::ImportAddress, QKeySequence("Ctrl+L")));
   file->addAction(MakeAction("miSave", "&Save", &F::miSaveClick, QKeySequence("Ctrl+S")));
   file->addAction(MakeAction("miSaveAs", "Save &as...", &F::miSaveAsClick));
   file->addAction(FListCommands->ExportAction());

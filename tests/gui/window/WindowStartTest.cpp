@@ -167,6 +167,7 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
   }
   expectItems(menus[0],
               {{"Open1", "&Open...", "Ctrl+O"},
+               {"miOpenAddress", "Open &address...", "Ctrl+L"},  // an extension's command
                {"miSave", "&Save", "Ctrl+S"},
                {"miSaveAs", "Save &as...", ""},
                {"miExportSelected", "&Export selected...", ""},  // an extension
