@@ -2,7 +2,11 @@
 // versions a save replaced, and the last session.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QAction>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -177,6 +181,59 @@ TEST(SafetyNet, WhileTheRowsChangeTheSessionIsWrittenAtOnceThenAtMostOncePerMinu
   EXPECT_EQ(written, (std::vector<std::size_t>{1, 3}));
   EXPECT_EQ(readFile(session), "http://a/\r\nhttp://b/\r\nhttp://c/\r\n");
   EXPECT_FALSE(keeper.Pending());
+}
+
+TEST(SafetyNet, AProgramKilledDuringAChangeFindsItsLastSessionWhenStartedAgain) {
+  WindowEnv env;
+  QProcess child;
+  child.setProgram(SIFTERLY_SESSION_CHILD);
+  child.setArguments({"20"});  // a session write at most every 20 ms
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start();
+  ASSERT_TRUE(child.waitForStarted(5000));
+
+  std::vector<std::size_t> wrote;
+  std::size_t rows = 0;
+  QByteArray out;
+  auto readLines = [&] {
+    out += child.readAllStandardOutput();
+    for (qsizetype nl; (nl = out.indexOf('\n')) >= 0; out.remove(0, nl + 1)) {
+      const QList<QByteArray> words = out.left(nl).split(' ');
+      if (words.size() != 2) continue;
+      if (words[0] == "wrote") wrote.push_back(words[1].toULongLong());
+      if (words[0] == "rows") rows = words[1].toULongLong();
+    }
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (wrote.size() < 3 && waited.elapsed() < 30000 && child.state() == QProcess::Running) {
+    child.waitForReadyRead(100);
+    readLines();
+  }
+  ASSERT_GE(wrote.size(), 3u) << "the child wrote no sessions";
+  // Killed in the middle of whatever it does: most of its time goes to
+  // adding rows and writing the session.
+  ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+  ASSERT_TRUE(child.waitForFinished(10000));
+  readLines();
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+  // The session on disk is whole: a state the child had, no older than its
+  // last write that it reported.
+  const std::string text = readFile(env.dir.file("state/sifterly/last-session.sfy"));
+  std::size_t lines = 0;
+  for (std::size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2))
+    ++lines;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_EQ(lines % 500, 0u);
+  EXPECT_GE(lines, wrote.back());
+  EXPECT_LE(lines, rows + 500);
+
+  auto form = env.open();
+  form->Action("miRestoreSession")->trigger();
+  EXPECT_EQ(form->List().Count(), lines);
+  EXPECT_NE(form->List().FindURL("http://h0/0/0.zip"), nullptr);
 }
 
 }  // namespace

@@ -169,6 +169,8 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
               {{"Open1", "&Open...", "Ctrl+O"},
                {"miSave", "&Save", "Ctrl+S"},
                {"miSaveAs", "Save &as...", ""},
+               {"miRestoreVersion", "Restore &earlier version...", ""},
+               {"miRestoreSession", "Restore &last session", ""},
                {"N1", "-", ""},
                {"Exit1", "E&xit", "Ctrl+X"}},
               *form);
@@ -176,6 +178,8 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
               {{"miSendToHarvex", "&Send to Harvex...", "", false},
                {"miSendToDuplon", "Send to &Duplon...", "", false},
                {"N4", "-", ""},
+               {"miUndo", "U&ndo", "Ctrl+Z", false},
+               {"miRedo", "&Redo", "Ctrl+Shift+Z", false},
                {"Selectall1", "Select all", "Ctrl+A"},
                {"miCopyURL1", "Copy &URL", "Ctrl+C"},
                {"miDeleteURL", "&Delete URL", "Del"},
