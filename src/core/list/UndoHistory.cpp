@@ -50,7 +50,10 @@ void UndoHistory::Seal(std::size_t rowBytes) {
   bytes_ += open_.bytes;
   undo_.push_back(std::move(open_));
   open_ = Step{};
-  const std::size_t budget = std::max(limits_.floorBytes, rowBytes);
+  // The rows in the list, or those of the newest step when it holds more
+  // (a cleared list), and an eighth on top for the smaller steps before it.
+  const std::size_t rows = std::max(rowBytes, undo_.back().bytes);
+  const std::size_t budget = std::max(limits_.floorBytes, rows) + rows / 8;
   while (undo_.size() > limits_.maxSteps || (bytes_ > budget && undo_.size() > 1)) {
     bytes_ -= undo_.front().bytes;
     undo_.pop_front();

@@ -36,9 +36,11 @@ struct KeptRows {
 // so that redo can take them out again.
 //
 // Memory: the oldest steps are dropped once the history holds more than
-// maxSteps steps or more bytes than the rows in the list (at least
-// floorBytes), so list and history together stay within about twice the
-// memory of the rows. The newest step is always kept, however large.
+// maxSteps steps, or more bytes than the rows in the list (or the rows of the
+// newest step, when it holds more; at least floorBytes) and an eighth of that
+// again, so list and history together stay within about twice the memory of
+// the rows. The newest step is always kept, however large: a cleared
+// million-row list comes back, and the small steps before it stay too.
 class UndoHistory {
  public:
   struct Limits {

@@ -29,7 +29,7 @@ SessionKeeper::~SessionKeeper() {
 void SessionKeeper::Changed() {
   dirty_ = true;
   if (timer_.isActive()) return;
-  qint64 wait = 0;
+  qint64 wait = std::min(kFirstDelay, interval_).count();
   if (sinceWrite_.isValid()) wait = std::max<qint64>(0, interval_.count() - sinceWrite_.elapsed());
   timer_.start(static_cast<int>(wait));
 }

@@ -13,9 +13,10 @@ class LastSession;
 class LinkList;
 
 // Keeps the rows as the last session while the program runs: the first
-// change is written at once, later ones at most once per interval (a minute
-// in the program), so that a crash loses at most that much work; Flush
-// writes what is left at exit. A failed write is tried again with the next
+// change is written two seconds later (so that a list loaded at start is
+// shown before it is written), later ones at most once per interval (a
+// minute in the program), so that a crash loses at most that much work;
+// Flush writes what is left at exit. A failed write is tried again with the next
 // change; it is not reported, since a box every minute would stop the user's
 // work for a file the user did not ask for.
 class SessionKeeper : public QObject, public LinkListListener {
@@ -23,6 +24,7 @@ class SessionKeeper : public QObject, public LinkListListener {
 
  public:
   static constexpr std::chrono::milliseconds kInterval{60000};
+  static constexpr std::chrono::milliseconds kFirstDelay{2000};
 
   SessionKeeper(LinkList& list, LastSession& session, QObject* parent = nullptr);
   ~SessionKeeper() override;

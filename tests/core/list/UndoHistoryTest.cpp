@@ -349,12 +349,15 @@ TEST(UndoHistory, KeepsNoMoreMemoryThanTheRowsBesideTheNewestStep) {
       list.AddLink("http://h/" + std::to_string(i), "A");
   }
   const std::size_t thousand = list.RowBytes();
+  for (const char* u : {"http://h/1", "http://h/2", "http://h/3"})
+    list.DeleteWhere([u](const LinkRecord& r) { return r.URL() == u; });
   list.Clear();
-  // The newest step stays however big: the cleared rows can come back.
-  EXPECT_EQ(list.History()->UndoSteps(), 1u);
-  EXPECT_GE(list.History()->Bytes(), thousand);
+  // The newest step stays however big: the cleared rows can come back, and
+  // the small steps before it stay too.
+  EXPECT_EQ(list.History()->UndoSteps(), 5u);
+  EXPECT_GE(list.History()->Bytes(), thousand * 99 / 100);
   list.AddLink("http://x/", "A");
-  // Now it is the older one, and more than the one row listed: it goes.
+  // Now they are the older ones, and more than the one row listed: they go.
   EXPECT_EQ(list.History()->UndoSteps(), 1u);
   EXPECT_LE(list.History()->Bytes(), list.RowBytes() + 1024);
   ASSERT_TRUE(list.Undo());

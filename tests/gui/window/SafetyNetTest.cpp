@@ -158,7 +158,7 @@ TEST(SafetyNet, TheRowsAtExitComeBackAsTheLastSession) {
   EXPECT_EQ(allURLs(form->List()), std::vector<std::string>{"http://new/"});
 }
 
-TEST(SafetyNet, WhileTheRowsChangeTheSessionIsWrittenAtOnceThenAtMostOncePerMinute) {
+TEST(SafetyNet, WhileTheRowsChangeTheSessionIsWrittenSoonThenAtMostOncePerMinute) {
   WindowEnv env;
   auto form = env.open();
   SessionKeeper& keeper = form->SessionKeeping();
@@ -167,7 +167,7 @@ TEST(SafetyNet, WhileTheRowsChangeTheSessionIsWrittenAtOnceThenAtMostOncePerMinu
                    [&](std::size_t rows) { written.push_back(rows); });
   const std::string session = form->Session().Path();
 
-  // The first change is written at once (at the next turn of the loop).
+  // The first change is written after a moment.
   addRows(*form, {"http://a/"});
   QTRY_COMPARE_WITH_TIMEOUT(written.size(), std::size_t{1}, 5000);
   EXPECT_EQ(readFile(session), "http://a/\r\n");
