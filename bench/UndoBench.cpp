@@ -100,20 +100,12 @@ int main(int argc, char** argv) {
   show(step++, "Delete (every hundredth row)");
   std::printf("\npeak list+undo against the rows: %.2f\n\n", peak);
 
-  int undone = 0;
-  double slowest = 0;
-  for (auto t = Clock::now(); list.Undo(); t = Clock::now()) {
-    slowest = std::max(slowest, secondsSince(t));
-    ++undone;
-  }
-  std::printf("undo: %d steps, the slowest %.3f s; rows now %zu\n", undone, slowest, list.Count());
-  int redone = 0;
-  slowest = 0;
-  for (auto t = Clock::now(); list.Redo(); t = Clock::now()) {
-    slowest = std::max(slowest, secondsSince(t));
-    ++redone;
-  }
-  std::printf("redo: %d steps, the slowest %.3f s; rows now %zu\n", redone, slowest, list.Count());
+  // Every step that is kept, taken back and done again, newest first.
+  std::printf("%-6s %12s %10s\n", "", "rows after", "seconds");
+  for (auto t = Clock::now(); list.Undo(); t = Clock::now())
+    std::printf("%-6s %12zu %10.3f\n", "undo", list.Count(), secondsSince(t));
+  for (auto t = Clock::now(); list.Redo(); t = Clock::now())
+    std::printf("%-6s %12zu %10.3f\n", "redo", list.Count(), secondsSince(t));
   std::printf("peak resident memory of the run: %ld MiB\n", peakRssMiB());
   return 0;
 }

@@ -639,8 +639,26 @@ bool LinkList::Redo() {
 }
 
 KeptRows LinkList::TakeStamped(std::uint32_t first, std::uint32_t end) {
+  auto stamped = [first, end](const LinkRecord& r) { return r.stamp_ - first < end - first; };
   KeptRows kept;
-  RemoveWhere([first, end](const LinkRecord& r) { return r.stamp_ - first < end - first; }, &kept);
+  AnnouncePending();
+  const std::size_t n = Count();
+  if (n > 0 && std::all_of(rows_.begin(), rows_.end(),
+                           [&](const LinkRecord::Owner& r) { return stamped(*r); })) {
+    // Every row goes (an Open that cleared the list, taken back): as a clear
+    // does, without taking each row out of the index.
+    Notify([&](LinkListListener& l) { l.rowsAboutToBeRemoved(0, n); });
+    kept.rows = std::move(rows_);
+    kept.bytes = rowBytes_;
+    rows_.clear();
+    index_.Clear();
+    rowBytes_ = 0;
+    focused_ = nullptr;
+    positionsValid_ = true;
+    Notify([&](LinkListListener& l) { l.rowsRemoved(0, n); });
+    return kept;
+  }
+  RemoveWhere(stamped, &kept);
   return kept;
 }
 
@@ -666,6 +684,7 @@ std::vector<LinkRecord*> LinkList::PutBack(KeptRows kept) {
   // one pass over the list however scattered the positions, and between two
   // runs the list reads as a whole list (through the hole) for the listeners.
   const std::size_t m = rows_.size();
+  index_.Reserve(index_.DistinctCount() + k);
   rows_.resize(m + k);
   std::move_backward(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(m), rows_.end());
   gapAt_ = 0;
