@@ -638,14 +638,14 @@ bool LinkList::Redo() {
   return true;
 }
 
-KeptRows LinkList::TakeStamped(std::uint32_t first, std::uint32_t end) {
-  auto stamped = [first, end](const LinkRecord& r) { return r.stamp_ - first < end - first; };
+KeptRows LinkList::TakeWhere(const std::function<bool(const LinkRecord&)>& pred) {
   KeptRows kept;
   AnnouncePending();
   const std::size_t n = Count();
   if (n > 0 && std::all_of(rows_.begin(), rows_.end(),
-                           [&](const LinkRecord::Owner& r) { return stamped(*r); })) {
-    // Every row goes (an Open that cleared the list, taken back): as a clear
+                           [&](const LinkRecord::Owner& r) { return pred(*r); })) {
+    // Every row goes (an Open that cleared the list, taken back or done
+    // again): as a clear
     // does, without taking each row out of the index.
     Notify([&](LinkListListener& l) { l.rowsAboutToBeRemoved(0, n); });
     kept.rows = std::move(rows_);
@@ -658,15 +658,18 @@ KeptRows LinkList::TakeStamped(std::uint32_t first, std::uint32_t end) {
     Notify([&](LinkListListener& l) { l.rowsRemoved(0, n); });
     return kept;
   }
-  RemoveWhere(stamped, &kept);
+  RemoveWhere(pred, &kept);
   return kept;
+}
+
+KeptRows LinkList::TakeStamped(std::uint32_t first, std::uint32_t end) {
+  return TakeWhere([first, end](const LinkRecord& r) { return r.stamp_ - first < end - first; });
 }
 
 KeptRows LinkList::TakeRows(const std::vector<LinkRecord*>& rows) {
   for (LinkRecord* r : rows)
     r->marked_ = true;
-  KeptRows kept;
-  RemoveWhere([](const LinkRecord& r) { return r.marked_; }, &kept);
+  KeptRows kept = TakeWhere([](const LinkRecord& r) { return r.marked_; });
   for (const LinkRecord::Owner& r : kept.rows)
     r->marked_ = false;
   return kept;

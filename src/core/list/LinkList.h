@@ -174,6 +174,8 @@ class LinkList {
   // the rows given; puts kept rows back at their positions (or at the end,
   // past the last row) and gives the rows put back.
   KeptRows TakeStamped(std::uint32_t first, std::uint32_t end);
+  // Takes the rows for which pred is true; all of them as a clear does.
+  KeptRows TakeWhere(const std::function<bool(const LinkRecord&)>& pred);
   KeptRows TakeRows(const std::vector<LinkRecord*>& rows);
   std::vector<LinkRecord*> PutBack(KeptRows kept);
   void Stamp(LinkRecord& row);
