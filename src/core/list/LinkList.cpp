@@ -645,8 +645,7 @@ KeptRows LinkList::TakeWhere(const std::function<bool(const LinkRecord&)>& pred)
   if (n > 0 && std::all_of(rows_.begin(), rows_.end(),
                            [&](const LinkRecord::Owner& r) { return pred(*r); })) {
     // Every row goes (an Open that cleared the list, taken back or done
-    // again): as a clear
-    // does, without taking each row out of the index.
+    // again): as a clear does, without taking each row out of the index.
     Notify([&](LinkListListener& l) { l.rowsAboutToBeRemoved(0, n); });
     kept.rows = std::move(rows_);
     kept.bytes = rowBytes_;
