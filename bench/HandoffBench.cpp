@@ -60,10 +60,10 @@ const char* const kUrl = "http://127.0.0.1:9/file.zip";
 
 void BM_SendToHarvex(benchmark::State& state) {
   Scratch& s = scratch();
-  SendToHarvex(kUrl, "");  // starts Harvex
+  SendToHarvex(kUrl, "", settings().HarvexPath);  // starts Harvex
   int n = 0;
   for (auto _ : state)
-    if (!SendToHarvex(kUrl, s.path + "/dl/" + std::to_string(n++) + ".zip"))
+    if (!SendToHarvex(kUrl, s.path + "/dl/" + std::to_string(n++) + ".zip", settings().HarvexPath))
       state.SkipWithError("not taken");
 }
 BENCHMARK(BM_SendToHarvex)->Unit(benchmark::kMicrosecond);

@@ -1,11 +1,12 @@
 // Measures the link import over a document file, or writes a generated one.
 //
 //   import_bench generate FILE MEGABYTES [SEED]
-//   import_bench run FILE [--reference] [--repeat N] [--base URL]
+//   import_bench run FILE [--reference] [--modern] [--repeat N] [--base URL]
 //
 // "run" loads FILE the way the program does (its lines, joined with CR LF),
 // runs the whole default import (17 entries) with a handler that takes every
-// URL, and prints one line of figures: MB of document per second, URLs per
+// URL (with --modern, the entries for today's pages after them), and prints
+// one line of figures: MB of document per second, URLs per
 // second, and the process's peak memory next to the document's size.
 
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 
 #include "core/base/AtomicFile.h"
 #include "core/extract/HTMLImport.h"
+#include "core/extract/ModernEntries.h"
 #include "support/DocumentGenerator.h"
 
 using namespace sifterly;
@@ -38,7 +40,7 @@ double peakMegabytes() {
 int usage() {
   std::fprintf(stderr,
                "usage: import_bench generate FILE MEGABYTES [SEED]\n"
-               "       import_bench run FILE [--reference] [--repeat N] [--base URL]\n");
+               "       import_bench run FILE [--reference] [--modern] [--repeat N] [--base URL]\n");
   return 2;
 }
 
@@ -57,12 +59,14 @@ int generate(int argc, char** argv) {
 int run(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string file = argv[2];
-  bool reference = false;
+  bool reference = false, modern = false;
   int repeat = 1;
   std::string base = "http://www.example.org/docs/";
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--reference") == 0)
       reference = true;
+    else if (std::strcmp(argv[i], "--modern") == 0)
+      modern = true;
     else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
       repeat = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--base") == 0 && i + 1 < argc)
@@ -81,6 +85,7 @@ int run(int argc, char** argv) {
   const double megabytes = static_cast<double>(importer.HTMLText().size()) / 1e6;
   importer.setBaseURL(base);
   if (reference) importer.setScanMode(THTMLImport::TScanMode::Reference);
+  if (modern) AddModernEntries(importer.Labels());
   std::size_t urls = 0, bytes = 0;
   importer.OnImportURL = [&](THTMLImport&, const std::string&, const std::string& url) {
     ++urls;
@@ -98,8 +103,11 @@ int run(int argc, char** argv) {
   std::printf(
       "%s: %.1f MB in %.3f s = %.1f MB/s; %zu URLs = %.2f M URLs/s; load %.3f s; "
       "peak memory %.1f MB (document %.1f MB)\n",
-      reference ? "reference" : "import", megabytes, best, megabytes / best, urls,
-      static_cast<double>(urls) / best / 1e6, loadSeconds, peakMegabytes(), megabytes);
+      reference ? "reference"
+      : modern  ? "import+modern"
+                : "import",
+      megabytes, best, megabytes / best, urls, static_cast<double>(urls) / best / 1e6, loadSeconds,
+      peakMegabytes(), megabytes);
   return count == static_cast<std::int64_t>(urls) ? 0 : 1;
 }
 

@@ -13,6 +13,7 @@
 #include "core/platform/DdeClient.h"
 #include "core/platform/DdeServer.h"
 #include "core/platform/Registry.h"
+#include "core/platform/RegistryStore.h"
 
 using namespace sifterly;
 
@@ -69,6 +70,24 @@ void BM_RegistryReadSettings(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RegistryReadSettings)->Unit(benchmark::kMicrosecond);
+
+// A store whose one key holds N values, read from its text: the time per
+// value must stay flat as N grows (the read is linear).
+void BM_RegistryStoreReadOneKey(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::string text = "Sifterly registry 1\n\n[HKEY_CURRENT_USER\\Software\\Many]\n";
+  for (std::size_t i = 0; i < count; ++i)
+    text += "\"Value" + std::to_string(i) + "\"=\"text of value " + std::to_string(i) + "\"\n";
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RegistryStore::parse(text, "HKEY_CURRENT_USER"));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RegistryStoreReadOneKey)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_DdeConnectRequestDisconnect(benchmark::State& state) {
   Scratch scratch;

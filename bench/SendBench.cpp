@@ -15,7 +15,6 @@
 #include "core/handoff/SendNaming.h"
 #include "core/handoff/SentRows.h"
 #include "core/list/LinkList.h"
-#include "core/settings/Settings.h"
 
 using namespace sifterly;
 using namespace sifterly::bench;
@@ -75,11 +74,10 @@ int main(int argc, char** argv) {
         sent, removal, deletion, removal / deletion);
   }
 
-  settings().DirFromURL = true;
   std::size_t bytes = 0;
   const double naming = cpuSeconds([&] {
     for (const std::string& u : all)
-      bytes += ProposedFileName(u, "/home/user/Downloads/Harvex/").size();
+      bytes += ProposedFileName(u, "/home/user/Downloads/Harvex/", true).size();
   });
   std::printf("propose %zu local file names (Dir from URL)  %8.3f s   %.0f ns each (%zu bytes)\n",
               rows, naming, naming * 1e9 / static_cast<double>(rows), bytes);

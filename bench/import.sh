@@ -72,6 +72,25 @@ measure() {  # name file
     'BEGIN { printf "   best: import %.1f MB/s, lxml %.1f MB/s: %.1f times as fast\n", a, b, a / b }'
 }
 
+# The defaults against the defaults plus the entries for today's pages, best
+# of two runs each.
+modern() {  # name file
+  local name=$1 file=$2 line best_plain=0 best_modern=0
+  echo "-- $name, defaults + modern entries: $file"
+  for _ in 1 2; do
+    line=$("$bench_bin" run "$file" --repeat 3)
+    best_plain=$(awk -v a="$(speed <<<"$line")" -v b="$best_plain" 'BEGIN { print (a > b) ? a : b }')
+    line=$("$bench_bin" run "$file" --modern --repeat 3)
+    echo "   $line"
+    best_modern=$(awk -v a="$(speed <<<"$line")" -v b="$best_modern" 'BEGIN { print (a > b) ? a : b }')
+  done
+  awk -v a="$best_modern" -v b="$best_plain" \
+    'BEGIN { printf "   best: defaults %.1f MB/s, + modern %.1f MB/s: %.2fx\n", b, a, a / b }'
+}
+
 measure "generated document" "$generated"
 measure "real pages" "$real"
 for file in "$@"; do measure "named file" "$file"; done
+modern "generated document" "$generated"
+modern "real pages" "$real"
+for file in "$@"; do modern "named file" "$file"; done

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace sifterly::cli {
 
 // Each sub-command takes the arguments after its name and returns the exit
@@ -15,5 +18,13 @@ int getCommand(int argc, char** argv);
 int seqCommand(int argc, char** argv);
 // sifterly-cli page LIST.sfy OUT.htm
 int pageCommand(int argc, char** argv);
+// sifterly-cli send aria2|kget|uget|command [--dir DIR] FILE.sfy (SendCommand.cpp)
+int sendCommand(int argc, char** argv);
+
+// Says on standard error that a zero byte at offset ended the text of file
+// (the rest of it is not read, as in the window); nothing when offset is
+// std::string::npos. "sifterly-cli COMMAND: FILE: zero byte at offset N: the
+// rest is ignored".
+void noteZeroByte(const char* command, const std::string& file, std::size_t offset);
 
 }  // namespace sifterly::cli

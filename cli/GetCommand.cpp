@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Commands.h"
 #include "core/base/AtomicFile.h"
 #include "core/base/FileSink.h"
 #include "net/ESocketException.h"
+#include "net/FetchLimits.h"
 #include "net/HttpCli.h"
 
 namespace sifterly::cli {
@@ -24,6 +26,7 @@ namespace {
 
 const char kUsage[] =
     "usage: sifterly-cli get URL [--proxy HOST[:PORT]] [-o FILE]\n"
+    "                            [--connect-timeout SECONDS] [--idle-timeout SECONDS]\n"
     "\n"
     "Fetches URL with an HTTP/1.0 GET, directly or through the HTTP proxy HOST\n"
     "(port 80 unless given), following redirects. The status line of each\n"
@@ -31,8 +34,13 @@ const char kUsage[] =
     "output or to FILE. FILE is replaced only when the download succeeds.\n"
     "Ctrl-C aborts the download.\n"
     "\n"
+    "At most 20 redirects are followed. The download fails when the connection\n"
+    "is not open within --connect-timeout seconds (30), when the server sends\n"
+    "nothing for --idle-timeout seconds (60), when the response has no valid\n"
+    "status line, and when the connection closes before the announced length.\n"
+    "\n"
     "Exit status: 0 success; 1 failure (status 400 or above, name not\n"
-    "resolved, connection refused or broken, abort), with the reason on\n"
+    "resolved, connection refused or broken, time-out, abort), with the reason on\n"
     "standard error; 2 bad usage.\n";
 
 // The body of a download to FILE: written beside it and renamed over it only
@@ -83,10 +91,20 @@ class Progress {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// Seconds (a whole number from 1 to a day) as milliseconds.
+std::optional<int> timeoutMs(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  int seconds = std::stoi(text);
+  if (seconds < 1 || seconds > 86400) return std::nullopt;
+  return seconds * 1000;
+}
+
 }  // namespace
 
 int getCommand(int argc, char** argv) {
   std::string url, proxy, output;
+  FetchLimits limits;
   for (int i = 0; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -95,6 +113,14 @@ int getCommand(int argc, char** argv) {
     }
     if ((a == "--proxy" || a == "-o") && i + 1 < argc) {
       (a == "-o" ? output : proxy) = argv[++i];
+    } else if ((a == "--connect-timeout" || a == "--idle-timeout") && i + 1 < argc) {
+      std::optional<int> ms = timeoutMs(argv[++i]);
+      if (!ms) {
+        std::fprintf(stderr, "sifterly-cli get: %s takes a number of seconds from 1 to 86400\n\n%s",
+                     a.c_str(), kUsage);
+        return 2;
+      }
+      (a == "--connect-timeout" ? limits.connectTimeoutMs : limits.idleTimeoutMs) = *ms;
     } else if (!a.empty() && a[0] == '-') {
       std::fprintf(stderr, "sifterly-cli get: unknown or incomplete option '%s'\n\n%s", a.c_str(),
                    kUsage);
@@ -120,6 +146,7 @@ int getCommand(int argc, char** argv) {
   THttpCli cli;
   cli.URL = url;
   cli.Proxy = proxy;
+  ApplyFetchLimits(cli, limits);
   Progress progress;
   cli.OnHeaderData = [](THttpCli* c) {
     const std::string& line = c->RcvdHeader().back();

@@ -34,7 +34,9 @@ int pageCommand(int argc, char** argv) {
   }
   try {
     LinkList list;
-    LinkListFile(list).LoadLinkList(argv[0]);
+    LinkListFile listFile(list);
+    listFile.LoadLinkList(argv[0]);
+    noteZeroByte("page", argv[0], listFile.ZeroByteAt());
     WriteHtmlPage(list, argv[1]);
   } catch (const Exception& e) {
     std::fprintf(stderr, "sifterly-cli page: %s\n", e.what());

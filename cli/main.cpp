@@ -16,6 +16,8 @@ const Entry commands[] = {
     {"get", sifterly::cli::getCommand, "fetch a URL over HTTP/1.0, directly or through a proxy"},
     {"seq", sifterly::cli::seqCommand, "print a generated sequence of numbered URLs"},
     {"page", sifterly::cli::pageCommand, "write the HTML page of links of a link-list file"},
+    {"send", sifterly::cli::sendCommand,
+     "hand the URLs of a list file to aria2, KGet, uGet or a command"},
 };
 
 void usage(FILE* out) {

@@ -1,7 +1,8 @@
 // The fast scan against the reference scan on arbitrary documents: any
 // difference in reports, order, count or failure aborts.
 //
-// The first byte chooses the tag list and the tokenizer buffer (small ones
+// The first byte chooses the tag list (among them the modern entries, with
+// srcset lists, CSS, META content and style elements) and the tokenizer buffer (small ones
 // put chunk ends and "Line too long" into short inputs); with the custom tag
 // list, the input up to the first empty line is the list.
 
@@ -13,6 +14,7 @@
 
 #include "core/base/LineList.h"
 #include "core/extract/HTMLImport.h"
+#include "core/extract/ModernEntries.h"
 #include "core/extract/ScanTranscript.h"
 
 using namespace sifterly;
@@ -25,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LineList labels = THTMLImport::DefaultLabels();
   switch (control & 3) {
     case 1:
-      labels = {"a href", "BACKGROUND", "A NAME HREF", "BASE HREF", "SRC", "= x", "img src alt"};
+      if (control & 16)  // the defaults and the entries for today's pages
+        AddModernEntries(labels);
+      else
+        labels = {"a href", "BACKGROUND", "A NAME HREF", "BASE HREF", "SRC", "= x", "img src alt"};
       break;
     case 2:
       labels.insert(labels.begin() + (control >> 4) % labels.size(), "");

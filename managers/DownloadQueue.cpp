@@ -1,15 +1,19 @@
 #include "managers/DownloadQueue.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <QMetaObject>
 #include <atomic>
 #include <cerrno>
+#include <string_view>
 
 #include "core/base/FileSink.h"
 #include "core/base/Files.h"
+#include "core/base/Text.h"
 #include "managers/JobNames.h"
 #include "net/HttpCli.h"
 
@@ -31,12 +35,9 @@ bool renameNoReplace(const std::string& part, const std::string& path) {
   return ::rename(part.c_str(), path.c_str()) == 0;
 }
 
-// Moves a complete download to its name; the name it got, or empty.
+// Moves a complete download to its name, or to the first numbered name that
+// no file has; the name it got, or empty.
 std::string place(const DownloadQueue::Job& job) {
-  if (job.target.replace) {
-    std::string path = joinPath(job.target.folder, job.target.name);
-    return ::rename(job.part.c_str(), path.c_str()) == 0 ? path : std::string();
-  }
   for (int n = 0; n < 10000; ++n) {
     std::string path = joinPath(job.target.folder, numberedFileName(job.target.name, n));
     if (renameNoReplace(job.part, path)) return path;
@@ -45,9 +46,64 @@ std::string place(const DownloadQueue::Job& job) {
   return {};
 }
 
+// Whether the failure is the server's answer: the last status line read
+// gives the code and the reason the request ended with.
+bool serverAnswered(const THttpCli& http) {
+  const std::vector<std::string>& header = http.RcvdHeader();
+  for (auto it = header.rbegin(); it != header.rend(); ++it) {
+    if (it->compare(0, 9, "HTTP/1.0 ") != 0 && it->compare(0, 9, "HTTP/1.1 ") != 0) continue;
+    std::string reason = it->size() > 13 ? it->substr(13) : std::string();
+    return it->substr(9, 3) == std::to_string(http.StatusCode()) && reason == http.ReasonPhrase();
+  }
+  return false;
+}
+
+constexpr std::size_t kFinishedKept = 50;
+
+// Removes the partial files ".download-PID-N.part" in folder whose program
+// is gone: a manager killed during a download leaves its file behind, and
+// nobody else would ever take it away.
+void removeStaleParts(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  const std::string prefix = ".download-";
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.substr(0, prefix.size()) != prefix || name.size() < prefix.size() + 8 ||
+        name.substr(name.size() - 5) != ".part")
+      continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9) continue;
+    pid_t pid = 0;
+    bool digits = true;
+    for (char c : rest.substr(0, dash)) {
+      digits = digits && c >= '0' && c <= '9';
+      pid = pid * 10 + (c - '0');
+    }
+    if (!digits || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
-DownloadQueue::DownloadQueue(const JobLog& log) : log_(log) {}
+std::string failureReason(int statusCode, const std::string& reason, bool fromServer) {
+  if (fromServer)
+    return "HTTP " + std::to_string(statusCode) + (reason.empty() ? "" : " " + reason);
+  if (reason == "can't resolve hostname to IP address") return "host name not found";
+  std::string text = reason;
+  if (startsWith(text, "can't connect: ")) text.erase(0, 15);
+  // "Connection refused (Error #10061)": the words, not the number.
+  if (std::size_t n = text.rfind(" (Error #"); n != std::string::npos && endsWith(text, ")"))
+    text.erase(n);
+  if (!text.empty()) text[0] = lowerAscii(text[0]);
+  return text;
+}
+
+DownloadQueue::DownloadQueue(const JobLog& log, FetchLimits limits) : log_(log), limits_(limits) {}
 
 DownloadQueue::~DownloadQueue() {
   for (Job& job : waiting_)
@@ -57,6 +113,7 @@ DownloadQueue::~DownloadQueue() {
 std::optional<std::string> DownloadQueue::preparePart(const std::string& folder) {
   static std::atomic<unsigned> serial{0};
   if (!forceDirectories(folder)) return std::nullopt;
+  removeStaleParts(folder);
   std::string part = joinPath(
       folder, ".download-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".part");
   int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -86,7 +143,9 @@ void DownloadQueue::stop() {
   dropped.swap(waiting_);
   for (Job& job : dropped) {
     if (!job.part.empty()) ::unlink(job.part.c_str());
-    log_.write("cancelled", job.url, joinPath(job.target.folder, job.target.name), "");
+    const std::string file = joinPath(job.target.folder, job.target.name);
+    log_.write("cancelled", job.url, file, "");
+    remember(Outcome::Cancelled, job.url, file, "");
     if (job.finished) job.finished(Outcome::Cancelled);
   }
   if (current_ && current_->State() != httpAborting) current_->Abort();
@@ -100,12 +159,55 @@ void DownloadQueue::runNext() {
   Job job = std::move(waiting_.front());
   waiting_.pop_front();
   std::string file = joinPath(job.target.folder, job.target.name), detail;
+  runningUrl_ = job.url;
+  runningFile_ = file;
   Outcome outcome = download(job, file, detail);
   static const char* const events[] = {"done", "failed", "cancelled"};
   log_.write(events[static_cast<int>(outcome)], job.url, file, detail);
+  remember(outcome, job.url, file, detail);
   running_ = false;
   if (job.finished) job.finished(outcome);
+  if (outcome == Outcome::Failed && onFailed) onFailed(job.url, detail);
+  if (outcome == Outcome::Done) ++doneSinceIdle_;
+  if (outcome == Outcome::Failed) ++failedSinceIdle_;
+  if (waiting_.empty() && !stopping_ && (doneSinceIdle_ > 0 || failedSinceIdle_ > 0)) {
+    if (onIdle) onIdle(doneSinceIdle_, failedSinceIdle_);
+    doneSinceIdle_ = failedSinceIdle_ = 0;
+  }
   schedule();
+}
+
+void DownloadQueue::remember(Outcome outcome, const std::string& url, const std::string& file,
+                             const std::string& detail) {
+  finished_.push_back({outcome, url, file, detail});
+  if (finished_.size() > kFinishedKept) finished_.pop_front();
+}
+
+std::string DownloadQueue::statusText() const {
+  static const char* const events[] = {"done", "failed", "cancelled"};
+  std::string out;
+  auto line = [&out](std::string_view event, const std::string& url, const std::string& file,
+                     const std::string& detail) {
+    out.append(event);
+    for (const std::string* field : {&url, &file, &detail})
+      out.append("\t").append(JobLog::escape(*field));
+    out += '\n';
+  };
+  for (const Finished& f : finished_)
+    line(events[static_cast<int>(f.outcome)], f.url, f.file, f.detail);
+  if (running_) {
+    std::string detail = "0 bytes so far";
+    if (current_) {
+      detail = std::to_string(current_->RcvdCount());
+      if (current_->ContentLength() > 0)
+        detail += " of " + std::to_string(current_->ContentLength());
+      detail += " bytes so far";
+    }
+    line("running", runningUrl_, runningFile_, detail);
+  }
+  for (const Job& job : waiting_)
+    line("waiting", job.url, joinPath(job.target.folder, job.target.name), "");
+  return out.empty() ? "The queue is empty\n" : out;
 }
 
 DownloadQueue::Outcome DownloadQueue::download(Job& job, std::string& file, std::string& detail) {
@@ -118,11 +220,12 @@ DownloadQueue::Outcome DownloadQueue::download(Job& job, std::string& file, std:
     job.part = *part;
   }
   std::int64_t bytes = 0;
+  THttpCli http;
   try {
-    THttpCli http;
     FileSink sink(job.part);
     http.URL = job.url;
     http.RcvdStream = &sink;
+    ApplyFetchLimits(http, limits_);
     current_ = &http;
     struct Forget {
       THttpCli*& p;
@@ -134,7 +237,7 @@ DownloadQueue::Outcome DownloadQueue::download(Job& job, std::string& file, std:
   } catch (const EHttpException& e) {
     ::unlink(job.part.c_str());
     if (stopping_) return Outcome::Cancelled;
-    detail = std::to_string(e.ErrorCode) + " " + e.message();
+    detail = failureReason(e.ErrorCode, e.message(), serverAnswered(http));
     return Outcome::Failed;
   } catch (const std::exception& e) {
     ::unlink(job.part.c_str());
@@ -148,8 +251,10 @@ DownloadQueue::Outcome DownloadQueue::download(Job& job, std::string& file, std:
     detail = "Cannot create file " + file;
     return Outcome::Failed;
   }
-  file = placed;
   detail = std::to_string(bytes) + " bytes";
+  if (placed != file)
+    detail += "; " + job.target.name + " exists, saved as " + extractFileName(placed);
+  file = placed;
   return Outcome::Done;
 }
 

@@ -16,6 +16,7 @@
 #include "core/base/Files.h"
 #include "core/platform/Process.h"
 #include "core/platform/SystemPaths.h"
+#include "managers/DesktopNotifier.h"
 #include "managers/DownloadQueue.h"
 #include "managers/DuplonJob.h"
 #include "managers/JobLog.h"
@@ -42,6 +43,8 @@ int serve(int& argc, char** argv) {
   }
   JobLog log(jobLogPath("duplon"));
   DownloadQueue queue(log);
+  DesktopNotifier notifier("Duplon");
+  notifier.watch(queue);
   std::set<std::string> taken;  // job files in the download queue
 
   auto scan = [&] {
@@ -73,6 +76,7 @@ int serve(int& argc, char** argv) {
     queue.stop();
     QCoreApplication::quit();
   });
+  service.setStatus([&queue] { return queue.statusText(); });
   // The lock makes this the only program of the queue; without the service
   // it still works, only --quit cannot reach it (a signal still can).
   if (!service.start()) std::fprintf(stderr, "duplon: cannot offer the service Duplon\n");

@@ -9,8 +9,10 @@
 
 #include "core/base/Files.h"
 #include "core/platform/DdeClient.h"
+#include "core/platform/DdeWire.h"
 #include "core/platform/Process.h"
 #include "core/platform/SystemPaths.h"
+#include "managers/DesktopNotifier.h"
 #include "managers/DownloadQueue.h"
 #include "managers/HarvexItem.h"
 #include "managers/JobLog.h"
@@ -30,6 +32,8 @@ int serve(int& argc, char** argv) {
   const std::string self = programFilePath();
   JobLog log(jobLogPath("harvex"));
   DownloadQueue queue(log);
+  DesktopNotifier notifier("Harvex");
+  notifier.watch(queue);
   bool closing = false;
 
   auto takeJob = [&](const std::string& itemText, uint32_t format) -> std::optional<std::string> {
@@ -63,7 +67,14 @@ int serve(int& argc, char** argv) {
     queue.stop();
     QCoreApplication::quit();
   });
+  service.setStatus([&queue] { return queue.statusText(); });
   if (!service.start()) {
+    if (dde::socketFolder().empty()) {
+      // Not another Harvex: no private folder for the service's socket.
+      std::fprintf(stderr, "harvex: no private runtime folder for its service\n");
+      Process::signalReady();
+      return 1;
+    }
     // Whoever started this one talks to the one that runs; only a user who
     // started it by hand is told.
     if (!std::getenv(Process::kReadyVariable)) std::fprintf(stderr, "harvex: already running\n");

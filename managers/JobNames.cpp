@@ -2,13 +2,13 @@
 
 #include "core/base/Files.h"
 #include "core/base/Text.h"
+#include "core/url/SchemeHost.h"
 #include "core/url/UrlParts.h"
 
 namespace sifterly::managers {
 
 bool fetchableUrl(std::string_view url) {
-  std::string host = lowerAscii(SplitURLView(url).Host);
-  return startsWith(host, "http://") && host.size() > 7;
+  return NamesSchemeAndHost(SplitURLView(url).Host, "http://");
 }
 
 std::string fileNameOfUrl(std::string_view url) {
@@ -52,12 +52,8 @@ JobTarget jobTarget(const std::string& file, const std::string& defaultFolder,
   } else {
     target.folder = withoutSeparator(extractFilePath(path));
     target.name = extractFileName(path);
-    target.replace = true;
   }
-  if (target.name.empty()) {
-    target.name = fileNameOfUrl(url);
-    target.replace = false;
-  }
+  if (target.name.empty()) target.name = fileNameOfUrl(url);
   return target;
 }
 

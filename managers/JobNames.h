@@ -16,7 +16,7 @@ bool fetchableUrl(std::string_view url);
 // "_"; "index.html" when that leaves nothing usable.
 std::string fileNameOfUrl(std::string_view url);
 
-// The n-th name to try for a download that must not replace a file: name
+// The n-th name to try for a download, which never replaces a file: name
 // itself for 0, then "stem(1).ext", "stem(2).ext" and so on.
 std::string numberedFileName(const std::string& name, int n);
 
@@ -24,12 +24,10 @@ std::string numberedFileName(const std::string& name, int n);
 struct JobTarget {
   std::string folder;
   std::string name;
-  bool replace = false;  // the job chose the name: an existing file is replaced
 };
 // The target of a job that names file: absolute, or relative to
 // defaultFolder; a name that ends in "/" is a folder for the URL's file
 // name, and no name at all means defaultFolder and the URL's file name.
-// Only a file name of the job's own replaces an existing file.
 JobTarget jobTarget(const std::string& file, const std::string& defaultFolder,
                     std::string_view url);
 

@@ -13,37 +13,6 @@
 
 namespace sifterly::managers {
 
-namespace {
-
-// The folder a user-dirs.dirs line names: "$HOME/..." or an absolute path,
-// in double quotes.
-std::string folderOfLine(std::string_view value, const std::string& home) {
-  std::string v = trimBlanks(value);
-  if (v.size() < 2 || v.front() != '"' || v.back() != '"') return {};
-  v = v.substr(1, v.size() - 2);
-  if (startsWith(v, "$HOME")) v = home + v.substr(5);
-  if (v.empty() || v.front() != '/') return {};
-  while (v.size() > 1 && v.back() == '/')
-    v.pop_back();
-  // The home folder itself means the user turned the download folder off.
-  return v == home ? std::string() : v;
-}
-
-}  // namespace
-
-std::string userDownloadDir() {
-  std::string home = homeDirectory();
-  if (auto text = readWholeFile(configHome() + "/user-dirs.dirs")) {
-    for (const std::string& line : splitLines(*text)) {
-      std::string l = trimBlanks(line);
-      if (!startsWith(l, "XDG_DOWNLOAD_DIR=")) continue;
-      std::string folder = folderOfLine(std::string_view(l).substr(17), home);
-      if (!folder.empty()) return folder;
-    }
-  }
-  return (home == "/" ? std::string() : home) + "/Downloads";
-}
-
 std::string managerDataDir(const std::string& name) {
   std::string dir = dataHome() + "/" + name;
   makePrivateFolder(dir);

@@ -5,12 +5,8 @@
 namespace sifterly::managers {
 
 // Where the stand-in download managers keep their files. Paths never end in
-// "/".
-
-// The user's download folder: XDG_DOWNLOAD_DIR of the user's
-// $XDG_CONFIG_HOME/user-dirs.dirs when it names one, otherwise
-// $HOME/Downloads.
-std::string userDownloadDir();
+// "/". The user's download folder is userDownloadDir()
+// (core/platform/SystemPaths.h).
 
 // The manager's own folder, $XDG_DATA_HOME/NAME (~/.local/share/NAME),
 // made (mode 0700) when missing. Its job log and, for Duplon, its queue

@@ -10,6 +10,7 @@ namespace sifterly::managers {
 //   NAME --register                 make the program known to its senders
 //   NAME --register --if-unregistered   only when it is not known yet
 //   NAME --quit                     end the running one (its jobs are cancelled)
+//   NAME --status                   print the running one's queue
 //   NAME --help
 // Other arguments are ignored, so that a sender may start the program with
 // words of its own.

@@ -74,6 +74,7 @@ std::optional<std::string> ManagerService::answer(const std::string& topic, cons
                                                   uint32_t format) {
   if (!equalsIgnoreCase(topic, kSystemTopic)) return onJob_(item, format);
   if (equalsIgnoreCase(item, "Pid")) return std::to_string(::getpid());
+  if (equalsIgnoreCase(item, "Status") && status_) return status_();
   if (equalsIgnoreCase(item, "Quit")) {
     requestQuit();
     return std::string();

@@ -15,8 +15,8 @@ namespace sifterly::managers {
 
 // A manager's conversation service on the Qt event loop: jobs on its job
 // topic (when it has one), and the "System" topic, where "Pid" answers the
-// process id and "Quit" ends the manager. SIGTERM, SIGINT and SIGHUP end it
-// the same way.
+// process id, "Status" the state of the queue and "Quit" ends the manager. SIGTERM, SIGINT and
+// SIGHUP end it the same way.
 class ManagerService {
  public:
   using JobHandler =
@@ -32,6 +32,8 @@ class ManagerService {
   // Makes the service reachable and starts watching the signals. False when
   // another manager of the service runs.
   bool start();
+  // What "Status" answers.
+  void setStatus(std::function<std::string()> status) { status_ = std::move(status); }
 
  private:
   std::optional<std::string> answer(const std::string& topic, const std::string& item,
@@ -41,6 +43,7 @@ class ManagerService {
   std::string jobTopic_;
   JobHandler onJob_;
   std::function<void()> onQuit_;
+  std::function<std::string()> status_;
   DdeServer server_;
   QObject context_;
   std::unique_ptr<QSocketNotifier> requests_;

@@ -11,8 +11,8 @@
 #include "core/handoff/IDuplon.h"
 #include "core/platform/Com.h"
 #include "core/platform/DdeClient.h"
-#include "core/platform/Profile.h"
 #include "core/platform/Registry.h"
+#include "core/platform/SystemPaths.h"
 #include "managers/JobNames.h"
 #include "managers/ManagerFiles.h"
 
@@ -56,19 +56,13 @@ bool harvexRegistered() {
 std::string registerHarvex(const std::string& program) {
   writeString(RegistryRoot::LocalMachine, kHarvexAppPathsKey, "", program);
   std::string done = "App Paths entry: " + program + "\n";
-  std::string ini = extractFilePath(program) + kHarvexIniName;
   std::string current = ReadHarvexLocalDir(program);
   if (!current.empty()) return done + "Download folder kept: " + withoutSeparator(current) + "\n";
+  // The folder is the user's own, in the user's registry: a file beside the
+  // program would give every later user the first one's folder.
   std::string folder = userDownloadDir() + "/Harvex";
-  try {
-    WriteProfileString(ini, kHarvexIniSection, kHarvexIniLocalDir, folder);
-    return done + "Download folder (" + ini + "): " + folder + "\n";
-  } catch (const Exception&) {
-    // A program folder that is not ours to write: the registry keeps the
-    // folder instead.
-    writeString(RegistryRoot::CurrentUser, kHarvexFoldersKey, kHarvexFoldersValue, folder);
-    return done + "Download folder (registry): " + folder + "\n";
-  }
+  writeString(RegistryRoot::CurrentUser, kHarvexFoldersKey, kHarvexFoldersValue, folder);
+  return done + "Download folder: " + folder + "\n";
 }
 
 std::string duplonDownloadFolder() {
@@ -108,6 +102,15 @@ std::string registerDuplon(const std::string& program, const std::string& librar
   std::string folder = userDownloadDir() + "/Duplon";
   writeString(RegistryRoot::CurrentUser, kDuplonUrlKey, kDuplonStoreInValue, folder);
   return done + "Download folder: " + folder + "\n";
+}
+
+std::optional<std::string> runningManagerStatus(const std::string& service) {
+  DdeClient client;
+  auto conversation = client.connect(service, kSystemTopic);
+  if (!conversation) return std::nullopt;
+  auto status = conversation->request("Status", CF_TEXT, 5000);
+  conversation->disconnect();
+  return status;
 }
 
 QuitResult quitRunningManager(const std::string& service) {

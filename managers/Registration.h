@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sifterly::managers {
@@ -26,10 +27,11 @@ inline constexpr const char* kDuplonLibraryName = "iduplon.so";
 std::string harvexDownloadFolder(const std::string& program);
 // True when the App Paths entry names a file that exists.
 bool harvexRegistered();
-// Writes the App Paths entry with program and, when it has none yet, the
-// LocalDir of the HARVEX.INI beside program (the registry's "G0" when that
-// file cannot be written). Returns what it did, one line each; throws
-// Exception when the registry cannot be written.
+// Writes the App Paths entry with program and, when the user has no
+// download folder yet, the user's registry value "G0" (never a file beside
+// the program, which all users share; one that exists is still read).
+// Returns what it did, one line each; throws Exception when the registry
+// cannot be written.
 std::string registerHarvex(const std::string& program);
 
 // Duplon's download folder: its "StoreIn" value without the trailing "/",
@@ -48,5 +50,8 @@ std::string registerDuplon(const std::string& program, const std::string& librar
 // seconds) until it has.
 enum class QuitResult { NotRunning, Ended, StillRunning };
 QuitResult quitRunningManager(const std::string& service);
+// The queue of the running manager of service, as its "Status" answers it;
+// nullopt when none runs (or it does not answer).
+std::optional<std::string> runningManagerStatus(const std::string& service);
 
 }  // namespace sifterly::managers

@@ -6,11 +6,15 @@
 
 #include "core/base/Prompts.h"
 #include "gui/widgets/GuardedApplication.h"
+#include "gui/widgets/ProgramIcon.h"
 #include "gui/widgets/QtPrompts.h"
 #include "gui/window/SifterlyForm.h"
 
 int main(int argc, char** argv) {
   sifterly::GuardedApplication app(argc, argv);
+  // Every window of the program shows its icon, and the desktop names it.
+  app.setWindowIcon(sifterly::programIcon());
+  app.setDesktopFileName("sifterly");
   sifterly::QtPrompts qtPrompts;
   sifterly::setPrompts(&qtPrompts);
   // Qt has taken its own options out of argv; the rest are the program's,

@@ -6,6 +6,10 @@
 
 #include "core/base/Base64.h"
 #include "core/base/Text.h"
+#include "core/url/RequestTarget.h"
+#include "core/url/UrlAuthority.h"
+#include "core/url/UrlParts.h"
+#include "core/url/UrlReference.h"
 #include "net/EventGuard.h"
 
 namespace sifterly {
@@ -56,6 +60,31 @@ std::string httpDate(std::time_t t) {
   return text;
 }
 
+// "HTTP/1.0" or "HTTP/1.1", a blank and three digits, then the end or a blank.
+bool validStatusLine(const std::string& line) {
+  if (line.compare(0, 8, "HTTP/1.0") != 0 && line.compare(0, 8, "HTTP/1.1") != 0) return false;
+  if (line.size() < 12 || line[8] != ' ') return false;
+  for (std::size_t i = 9; i < 12; ++i)
+    if (line[i] < '0' || line[i] > '9') return false;
+  return line.size() == 12 || line[12] == ' ';
+}
+
+// The schemes the client can fetch a redirect target of.
+bool fetchableScheme(std::string_view scheme) {
+  return lowerAscii(scheme) == "http";
+}
+
+// Scheme, "://", host and port of a URL, without user information.
+std::string originOf(const TURLParts& p) {
+  return (p.Proto.empty() ? std::string("http") : p.Proto) + "://" + p.Host +
+         (p.Port.empty() ? "" : ":" + p.Port);
+}
+
+// Responses that carry no body, whatever length they announce.
+bool bodylessStatus(int code) {
+  return (code >= 100 && code < 200) || code == 204 || code == 304;
+}
+
 }  // namespace
 
 TURLParts ParseURL(const std::string& URL) {
@@ -75,27 +104,11 @@ TURLParts ParseURL(const std::string& URL) {
   std::string authority = rest.substr(0, slash);
   if (slash != std::string::npos) p.Path = rest.substr(slash);
 
-  std::size_t colon = authority.rfind(':');
-  std::size_t at = authority.rfind('@');
-  if (colon == std::string::npos && at == std::string::npos) {
-    p.Host = authority;
-  } else if (colon != std::string::npos && (at == std::string::npos || colon > at)) {
-    p.Port = authority.substr(colon + 1);
-    std::size_t start = at == std::string::npos ? 0 : at + 1;
-    p.Host = authority.substr(start, colon - start);
-  } else {
-    p.Host = authority.substr(at + 1);
-  }
-  if (at != std::string::npos) {
-    std::string info = authority.substr(0, at);
-    std::size_t c = info.find(':');
-    if (c == std::string::npos) {
-      p.User = info;
-    } else {
-      p.User = info.substr(0, c);
-      p.Pass = info.substr(c + 1);
-    }
-  }
+  AuthorityParts a = SplitAuthority(authority);
+  p.User = std::move(a.User);
+  p.Pass = std::move(a.Password);
+  p.Host = std::move(a.Host);
+  p.Port = std::move(a.Port);
   return p;
 }
 
@@ -105,9 +118,14 @@ THttpCli::THttpCli() {
     SocketSessionConnected(e);
   };
   socket_.OnDataAvailable = [this](TCustomWSocket*, std::uint16_t) { SocketDataAvailable(); };
-  // A GET has no body to send after its header.
+  // A request goes out in one send, a POST body with its header: nothing
+  // follows it.
   socket_.OnDataSent = [](TCustomWSocket*, std::uint16_t) {};
   socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
+  connectTimer_.setSingleShot(true);
+  idleTimer_.setSingleShot(true);
+  QObject::connect(&connectTimer_, &QTimer::timeout, &window_, [this] { TimedOut(); });
+  QObject::connect(&idleTimer_, &QTimer::timeout, &window_, [this] { TimedOut(); });
 }
 
 THttpCli::~THttpCli() {
@@ -118,11 +136,20 @@ THttpCli::~THttpCli() {
 // ---- starting and waiting -------------------------------------------------
 
 void THttpCli::Get() {
+  Run(httpGET);
+}
+
+void THttpCli::Post(const std::string& body) {
+  if (state_ == httpReady) postBody_ = body;
+  Run(httpPOST);
+}
+
+void THttpCli::Run(THttpRequest rq) {
   // Without an application object there is no event loop to wait in: the
   // request could never advance.
-  if (!QCoreApplication::instance()) throw Exception("THttpCli::Get needs a QCoreApplication");
+  if (!QCoreApplication::instance()) throw Exception("THttpCli needs a QCoreApplication");
   try {
-    StartRequest(httpGET);
+    StartRequest(rq);
   } catch (const EHttpException& e) {
     if (e.ErrorCode == 1) throw;  // busy: the running request stays untouched
     EndQuietly();
@@ -154,6 +181,7 @@ void THttpCli::StartRequest(THttpRequest rq) {
   ended_ = false;
   transferFailed_ = false;
   locationSeen_ = false;
+  redirectCount_ = 0;
   held_ = 0;
   ChangeState(httpConnecting);
   statusCode_ = 0;
@@ -164,8 +192,7 @@ void THttpCli::StartRequest(THttpRequest rq) {
 
   TURLParts url = ParseURL(URL);
   targetHost_ = url.Host;
-  targetScheme_ = url.Proto.empty() ? "http" : url.Proto;
-  targetAuthority_ = url.Port.empty() ? url.Host : url.Host + ":" + url.Port;
+  currentUrl_ = url.Proto.empty() ? "http://" + URL : URL;
   if (!url.User.empty() || !url.Pass.empty()) {
     Username = url.User;
     Password = url.Pass;
@@ -201,6 +228,8 @@ void THttpCli::EndQuietly() {
   }
   socket_.OnDnsLookupDone = [this](TCustomWSocket*, std::uint16_t e) { SocketDnsLookupDone(e); };
   socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
+  connectTimer_.stop();
+  idleTimer_.stop();
   connected_ = false;
   ended_ = true;
   if (state_ != httpReady) ChangeState(httpReady);
@@ -230,6 +259,11 @@ void THttpCli::Post(std::function<void()> work) {
 void THttpCli::StartConnection() {
   ChangeState(httpDnsLookup);
   held_ = 0;
+  responseLines_ = 0;
+  responseHeaderBytes_ = 0;
+  lengthAnnounced_ = false;
+  awaitingStatusLine_ = true;
+  if (connectTimeoutMs_ > 0) connectTimer_.start(connectTimeoutMs_);
   socket_.DnsLookup(hostName_);
 }
 
@@ -256,6 +290,7 @@ void THttpCli::Abort() {
 // ---- socket events ----------------------------------------------------------
 
 void THttpCli::SocketDnsLookupDone(std::uint16_t Error) {
+  if (ended_) return;  // a lookup cancelled by the client's own failure
   if (Error != 0) {
     if (state_ == httpAborting) return;
     statusCode_ = 404;
@@ -280,6 +315,7 @@ void THttpCli::SocketDnsLookupDone(std::uint16_t Error) {
 }
 
 void THttpCli::SocketSessionConnected(std::uint16_t Error) {
+  connectTimer_.stop();
   if (Error != 0) {
     statusCode_ = 404;
     reasonPhrase_ = errorText(Error);
@@ -288,9 +324,10 @@ void THttpCli::SocketSessionConnected(std::uint16_t Error) {
   }
   connected_ = true;
   held_ = 0;
+  if (idleTimeoutMs_ > 0) idleTimer_.start(idleTimeoutMs_);
   ChangeState(httpWaitingHeader);
   try {
-    SendRequest("GET", "1.0");
+    SendRequest(requestType_ == httpPOST ? "POST" : "GET", "1.0");
   } catch (const std::exception& e) {
     // The request never went out: a failure, not an empty success.
     Fail(e.what());
@@ -309,7 +346,7 @@ void THttpCli::SendCommand(const std::string& Cmd) {
 void THttpCli::SendRequest(const std::string& method, const std::string& version) {
   request_.clear();
   TriggerHeaderBegin();
-  SendCommand(method + " " + path_ + " HTTP/" + version);
+  SendCommand(method + " " + EncodeRequestTarget(path_) + " HTTP/" + version);
   SendCommand("Host: " + targetHost_);
   if (!Accept.empty()) SendCommand("Accept: " + Accept);
   if (!Sender.empty()) SendCommand("From: " + Sender);
@@ -321,10 +358,21 @@ void THttpCli::SendRequest(const std::string& method, const std::string& version
   if (!Username.empty())
     SendCommand("Authorization: Basic " + EncodeBase64(Username + ":" + Password));
   if (!Cookie.empty()) SendCommand("Cookie: " + Cookie);
+  if (requestType_ == httpPOST) {
+    SendCommand("Content-Type: " + ContentTypePost);
+    SendCommand("Content-Length: " + std::to_string(postBody_.size()));
+  }
   TriggerHeaderEnd();
   SendCommand("");
   std::string out;
   out.swap(request_);
+  if (requestType_ == httpPOST) {
+    // The body goes out with the header, in the same buffered send.
+    TriggerSendBegin();
+    out += postBody_;
+    TriggerSendData();
+    TriggerSendEnd();
+  }
   socket_.Send(out.data(), static_cast<int>(out.size()));
   sentCount_ += static_cast<std::int64_t>(out.size());
 }
@@ -342,6 +390,7 @@ void THttpCli::SocketDataAvailable() {
   int n = socket_.Receive(buffer_ + held_, kBufferSize - 1 - held_);
   if (n <= 0) return;
   held_ += n;
+  if (idleTimer_.isActive()) idleTimer_.start(idleTimeoutMs_);
   if (state_ == httpReady) {
     held_ = 0;
     return;
@@ -361,11 +410,17 @@ void THttpCli::SocketDataAvailable() {
     held_ -= end + 1;
     std::memmove(buffer_, lf + 1, static_cast<std::size_t>(held_));
     if (state_ == httpWaitingHeader) {
+      if (HeaderTooLarge(static_cast<std::size_t>(end) + 1, line.empty())) return;
       try {
         HeaderLine(line);
       } catch (...) {
         // A line that cannot be read (a status code or length that is no
         // number, a failing handler) is lost; the request goes on.
+      }
+      if (transferFailed_) {
+        // The client's own failure ended the request: the rest is not read.
+        held_ = 0;
+        return;
       }
     }
     if (state_ == httpWaitingBody) {
@@ -386,7 +441,23 @@ void THttpCli::SocketDataAvailable() {
   }
 }
 
+bool THttpCli::HeaderTooLarge(std::size_t lineBytes, bool emptyLine) {
+  responseHeaderBytes_ += lineBytes;
+  if (!emptyLine) ++responseLines_;
+  if (responseLines_ <= kMaxHeaderLines && responseHeaderBytes_ <= kMaxHeaderBytes) return false;
+  held_ = 0;
+  Fail("Response header too large");
+  return true;
+}
+
 void THttpCli::HeaderLine(const std::string& line) {
+  if (awaitingStatusLine_) {
+    awaitingStatusLine_ = false;
+    if (requireStatusLine_ && !validStatusLine(line)) {
+      Fail("Response without a valid status line");
+      return;
+    }
+  }
   if (headerLineCount_ == 0) TriggerHeaderBegin();
   ++headerLineCount_;
   if (line.empty()) {
@@ -410,9 +481,10 @@ void THttpCli::HeaderLine(const std::string& line) {
     std::string value = line.substr(start, stop - start);
     if (name == "location")
       TakeLocation(value);
-    else if (name == "content-length")
+    else if (name == "content-length") {
       contentLength_ = decimal(value);
-    else if (name == "content-type")
+      lengthAnnounced_ = true;
+    } else if (name == "content-type")
       contentType_ = value;
   }
   if (OnHeaderData) OnHeaderData(this);
@@ -422,33 +494,39 @@ void THttpCli::HeaderLine(const std::string& line) {
 void THttpCli::TakeLocation(const std::string& value) {
   if (value.empty()) return;  // names no target
   locationSeen_ = true;
+  if (value[0] == '/') {
+    // A path replaces the path; through a proxy the request line carries
+    // the whole URL, the current scheme and host before the path.
+    currentUrl_ = originOf(ParseURL(currentUrl_)) + value;
+    path_ = Proxy.empty() ? value : currentUrl_;
+    return;
+  }
+  // Any other Location without a scheme is relative to the current target.
+  const std::string target =
+      ReferenceScheme(value).empty() ? ResolveReference(currentUrl_, value) : value;
+  if (!fetchableScheme(ReferenceScheme(target)) || HostLength(target) == 0) {
+    Fail("Redirect to an address that cannot be fetched: " + value);
+    return;
+  }
+  TURLParts p = ParseURL(target);
+  currentUrl_ = target;
+  targetHost_ = p.Host;
   if (Proxy.empty()) {
-    if (value[0] == '/') {
-      path_ = value;
-      return;
-    }
-    TURLParts p = ParseURL(value);
     path_ = p.Path.empty() ? "/" : p.Path;
     hostName_ = p.Host;
-    targetHost_ = p.Host;
     port_ = p.Port.empty() ? "80" : p.Port;
-    return;
+  } else {
+    path_ = originOf(p) + (p.Path.empty() ? "/" : p.Path);
   }
-  // Through a proxy the request line always carries a full URL: a path keeps
-  // the current scheme and host, an absolute location becomes the new target.
-  if (value[0] == '/') {
-    path_ = targetScheme_ + "://" + targetAuthority_ + value;
-    return;
-  }
-  TURLParts p = ParseURL(value);
-  targetScheme_ = p.Proto.empty() ? "http" : p.Proto;
-  targetAuthority_ = p.Port.empty() ? p.Host : p.Host + ":" + p.Port;
-  targetHost_ = p.Host;
-  path_ = targetScheme_ + "://" + targetAuthority_ + (p.Path.empty() ? "/" : p.Path);
 }
 
 void THttpCli::HeaderEnd() {
   if (locationSeen_) {
+    if (maxRedirects_ >= 0 && ++redirectCount_ > maxRedirects_) {
+      Fail("Too many redirects");
+      return;
+    }
+    idleTimer_.stop();
     socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t) { RedirectSessionClosed(); };
     CloseConnection();
     return;
@@ -481,14 +559,35 @@ void THttpCli::BodyData(const char* data, int len) {
 }
 
 void THttpCli::SocketSessionClosed(std::uint16_t Error) {
-  // A connection that broke (reset by the peer) ends the request as a
-  // failure: the body is incomplete.
-  if (Error != 0 && !ended_ && state_ != httpAborting && statusCode_ < 400) {
-    statusCode_ = 404;
-    reasonPhrase_ = errorText(Error);
-    transferFailed_ = true;
+  if (!ended_ && state_ != httpAborting && statusCode_ < 400) {
+    if (Error != 0) {
+      // A connection that broke (reset by the peer) ends the request as a
+      // failure: the body is incomplete.
+      statusCode_ = 404;
+      reasonPhrase_ = errorText(Error);
+      transferFailed_ = true;
+    } else {
+      CheckClosedResponse();
+    }
   }
   EndOfRequest();
+}
+
+// The server closed in good order; a response it cut short is still a
+// failure, never a download that looks complete.
+void THttpCli::CheckClosedResponse() {
+  std::string reason;
+  if (state_ == httpWaitingHeader) {
+    reason = "Connection closed before the end of the response header";
+  } else if (state_ == httpWaitingBody && lengthAnnounced_ && rcvdCount_ < contentLength_ &&
+             !bodylessStatus(statusCode_)) {
+    reason = "Connection closed after " + std::to_string(rcvdCount_) + " of " +
+             std::to_string(contentLength_) + " bytes";
+  }
+  if (reason.empty()) return;
+  statusCode_ = 404;
+  reasonPhrase_ = reason;
+  transferFailed_ = true;
 }
 
 void THttpCli::RedirectSessionClosed() {
@@ -496,7 +595,7 @@ void THttpCli::RedirectSessionClosed() {
   locationSeen_ = false;
   socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
   Post([this] {
-    if (state_ != httpAborting && state_ != httpReady) StartConnection();
+    if (!ended_ && state_ != httpAborting && state_ != httpReady) StartConnection();
   });
 }
 
@@ -506,14 +605,27 @@ void THttpCli::Fail(const std::string& reason) {
   statusCode_ = 404;
   reasonPhrase_ = reason;
   transferFailed_ = true;
+  if (state_ == httpDnsLookup) {
+    // Ended first, so that the lookup's cancel cannot give its own reason.
+    EndOfRequest();
+    socket_.CancelDnsLookup();
+    return;
+  }
   if (socket_.State() != wsClosed) CloseConnection();
   EndOfRequest();
+}
+
+void THttpCli::TimedOut() {
+  if (ended_ || state_ == httpReady || state_ == httpAborting) return;
+  Fail("Timed out");
 }
 
 void THttpCli::EndOfRequest() {
   if (ended_) return;
   ended_ = true;
   connected_ = false;
+  connectTimer_.stop();
+  idleTimer_.stop();
   // Posted first, so that a failing OnDocEnd handler cannot keep the client
   // busy; the posted call runs after this notification in any case.
   Post([this] { ChangeState(httpReady); });

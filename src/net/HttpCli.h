@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -25,7 +26,8 @@ enum THttpState {
 enum THttpRequest { httpNone = 0, httpGET = 1, httpPOST = 2, httpHEAD = 3 };
 
 // The parts of a URL as the client reads them; each is empty unless found.
-// The path keeps query and fragment and is not unescaped.
+// The path keeps query and fragment and is not unescaped. The authority is
+// cut by the URL model's SplitAuthority.
 struct TURLParts {
   std::string Proto, User, Pass, Host, Port, Path;
 };
@@ -92,10 +94,32 @@ class THttpCli {
   THttpRequestDone OnRequestDone;
   TNotifyEvent OnSendBegin, OnSendData, OnSendEnd;  // request bodies only; never for GET
 
+  // Limits that the client does not set itself (a caller that fetches for a
+  // user who is not watching does). Their initial values keep the plain
+  // behaviour: any number of redirects, no time-out, any first line.
+  // Redirects one request follows before it fails with "Too many
+  // redirects"; -1: no limit.
+  void SetMaxRedirects(int count) { maxRedirects_ = count; }
+  // Milliseconds from the start of a connection (the name lookup included)
+  // until it is open, and without a byte from the server once it is open;
+  // 0: no limit. Running out fails the request with "Timed out".
+  void SetConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
+  void SetIdleTimeout(int ms) { idleTimeoutMs_ = ms; }
+  // When set, a response whose first line is not "HTTP/1.0" or "HTTP/1.1",
+  // a blank and a three-digit status fails the request.
+  void SetRequireStatusLine(bool on) { requireStatusLine_ = on; }
+
+  // The address the request reached: URL ("http://" put before one without
+  // a scheme), then each redirect's target made absolute.
+  const std::string& FinalURL() const { return currentUrl_; }
+
   // Performs a GET of URL and returns once the request has ended. Raises
   // EHttpException (ReasonPhrase, StatusCode) when it ended with a status of
   // 400 or more, and "HTTP component is busy" (code 1) while a request runs.
   void Get();
+  // Performs a POST of body (Content-Type ContentTypePost) to URL the same
+  // way: returns once the request has ended, raises as Get does.
+  void Post(const std::string& body);
   // Ends the running request as a failure: 404 "Connection aborted on request".
   void Abort();
 
@@ -116,7 +140,13 @@ class THttpCli {
   // Every read leaves room for a zero byte after what is held, so a header
   // line of 8191 bytes or more can never be held whole.
   static constexpr int kBufferSize = 8192;
+  // A response header beyond either limit fails the request instead of
+  // filling the memory of whoever waits for it.
+  static constexpr int kMaxHeaderLines = 1000;
+  static constexpr std::size_t kMaxHeaderBytes = 1024 * 1024;
 
+  // Runs a request of kind rq and waits for its end (Get and Post).
+  void Run(THttpRequest rq);
   void StartRequest(THttpRequest rq);
   void EndQuietly();
   void ChangeState(THttpState newState);
@@ -133,6 +163,9 @@ class THttpCli {
   void HeaderLine(const std::string& line);
   void HeaderEnd();
   void TakeLocation(const std::string& value);
+  bool HeaderTooLarge(std::size_t lineBytes, bool emptyLine);
+  void CheckClosedResponse();
+  void TimedOut();
   void BodyData(const char* data, int len);
 
   TWSocket socket_;
@@ -150,11 +183,10 @@ class THttpCli {
   std::int64_t sentCount_ = 0;
   std::vector<std::string> rcvdHeader_;
 
-  std::string path_;             // what the request line carries
-  std::string targetHost_;       // the Host line
-  std::string targetScheme_;     // the target's scheme and host[:port], for
-  std::string targetAuthority_;  // relative redirects through a proxy
-  std::string hostName_;         // where to connect
+  std::string path_;        // what the request line carries
+  std::string targetHost_;  // the Host line
+  std::string currentUrl_;  // the target as an absolute URL
+  std::string hostName_;    // where to connect
   std::string port_;
   int headerLineCount_ = 0;
   int bodyDataCount_ = 0;
@@ -162,9 +194,24 @@ class THttpCli {
   bool connected_ = false;
   bool ended_ = false;           // the end of this request has been handled
   bool transferFailed_ = false;  // ended by a broken transfer: no OnDocEnd
+
+  // The response being read (each redirect starts a new one).
+  int responseLines_ = 0;
+  std::size_t responseHeaderBytes_ = 0;
+  bool lengthAnnounced_ = false;  // a Content-Length line was read
+  bool awaitingStatusLine_ = false;
+
+  int maxRedirects_ = -1;
+  int redirectCount_ = 0;
+  int connectTimeoutMs_ = 0;
+  int idleTimeoutMs_ = 0;
+  bool requireStatusLine_ = false;
+  QTimer connectTimer_;
+  QTimer idleTimer_;
   char buffer_[kBufferSize];
   int held_ = 0;
   std::string request_;
+  std::string postBody_;  // the body of a POST
 };
 
 }  // namespace sifterly

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "support/Loopback.h"
@@ -67,4 +68,51 @@ TEST(CliGet, BadUsageExitsWithTwoAndHelpWithZero) {
   EXPECT_EQ(runCli({"get", "http://a/", "--bogus"}, dir.file("log")), 2);
   EXPECT_EQ(runCli({"get", "--help"}, dir.file("help")), 0);
   EXPECT_EQ(readFile(dir.file("help")).rfind("usage: sifterly-cli get URL", 0), 0u);
+}
+
+TEST(CliGet, CutShortLoopingOrSilentDownloadsFailAndKeepTheOldFile) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedServer&)> script;
+    std::vector<std::string> options;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"ShortBody",
+       [](ScriptedServer& s) { s.respond("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"); },
+       {},
+       "Failed : 404 Connection closed after 3 of 10 bytes\n"},
+      {"RedirectLoop",
+       [](ScriptedServer& s) {
+         for (int i = 0; i < 21; ++i)
+           s.respond("HTTP/1.0 302 Found\r\nLocation: /x\r\n\r\n");
+       },
+       {},
+       "Failed : 404 Too many redirects\n"},
+      {"NoStatusLine",
+       [](ScriptedServer& s) { s.respond("hello\r\n\r\nbody"); },
+       {},
+       "Failed : 404 Response without a valid status line\n"},
+      {"Silence",
+       [](ScriptedServer& s) {
+         s.addConnection({ScriptedServer::readRequest(), ScriptedServer::hold()});
+       },
+       {"--idle-timeout", "1"},
+       "Failed : 404 Timed out\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("out", "old content");
+    ScriptedServer server;
+    c.script(server);
+    std::vector<std::string> args{"get", server.url("/x"), "-o", dir.file("out")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(runCli(args, dir.file("log")), 1);
+    EXPECT_EQ(readFile(dir.file("out")), "old content");
+    const std::string log = readFile(dir.file("log"));
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), c.reason.size())), c.reason) << log;
+  }
+  TempDir dir;
+  EXPECT_EQ(runCli({"get", "http://127.0.0.1:1/", "--idle-timeout", "0"}, dir.file("log")), 2);
 }

@@ -85,20 +85,18 @@ TEST(JobNames, NumberedNamesAndTargets) {
     const char* file;
     const char* folder;
     const char* name;
-    bool replace;
   };
   const Case cases[] = {
-      {"", "/dl", "a.zip", false},
-      {"/x/y/b.bin", "/x/y", "b.bin", true},
-      {"sub/b.bin", "/dl/sub", "b.bin", true},
-      {"/x/y/", "/x/y", "a.zip", false},
-      {"/b.bin", "/", "b.bin", true},
+      {"", "/dl", "a.zip"},
+      {"/x/y/b.bin", "/x/y", "b.bin"},
+      {"sub/b.bin", "/dl/sub", "b.bin"},
+      {"/x/y/", "/x/y", "a.zip"},
+      {"/b.bin", "/", "b.bin"},
   };
   for (const Case& c : cases) {
     JobTarget t = jobTarget(c.file, "/dl", "http://h/a.zip");
     EXPECT_EQ(t.folder, c.folder) << c.file;
     EXPECT_EQ(t.name, c.name) << c.file;
-    EXPECT_EQ(t.replace, c.replace) << c.file;
   }
 }
 

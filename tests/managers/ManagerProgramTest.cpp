@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -15,10 +19,7 @@ namespace {
 
 // Hands harvex one job the way any sender does; its answer.
 std::optional<std::string> sendJob(const std::string& item) {
-  DdeClient client;
-  auto conversation = client.connect("Harvex", "WWW_OpenURL");
-  if (!conversation) return std::nullopt;
-  return conversation->request(item, CF_TEXT, 10000);
+  return ManagerSandbox::sendHarvexJob(item);
 }
 
 std::vector<std::string> filesIn(const std::string& folder) {
@@ -76,11 +77,52 @@ TEST(ManagerProgram, DuplonTakesTheJobsLeftInItsQueueAtItsStart) {
   EXPECT_EQ(duplon.wait(10000), 0);
 }
 
+// A manager killed during a download leaves its partial file; the next
+// download into that folder takes it away (one of a live program stays).
+TEST(ManagerProgram, APartialFileOfAManagerThatIsGoneIsRemovedAtTheNextDownload) {
+  ManagerSandbox sandbox;
+  TempDir www;
+  www.write("a.bin", "data");
+  PythonHttpServer server(www.path());
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string folder = sandbox.dir().file("dl");
+  std::filesystem::create_directories(folder);
+  const std::string stale = ".download-" + std::to_string(gone) + "-0.part";
+  const std::string live = ".download-1-0.part";
+  sandbox.dir().write("dl/" + stale, "half");
+  sandbox.dir().write("dl/" + live, "half");
+  ASSERT_TRUE(sandbox.startHarvex());
+  EXPECT_EQ(sendJob("\"" + server.url("/a.bin") + "\",\"" + folder + "/a.bin\""), "");
+  ASSERT_EQ(sandbox.waitForLog("harvex", "done", server.url("/a.bin")).size(), 1u);
+  auto names = filesIn(folder);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{live, "a.bin"}));
+}
+
+TEST(ManagerProgram, AStoreThatCannotBeReadIsNamedWithTheReason) {
+  ManagerSandbox sandbox;
+  std::filesystem::create_directories(sandbox.dir().file("config/registry"));
+  const std::string store =
+      sandbox.dir().write("config/registry/current-user.reg",
+                          "Sifterly registry 1\n\n[HKEY_CURRENT_USER\\x]\nbroken\n");
+  EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--register"}), 1);
+  EXPECT_NE(readFile(sandbox.dir().file("programs.out"))
+                .find("duplon: the registry cannot be read: " + store +
+                      ": line 4 is not in the form of the store\n"),
+            std::string::npos)
+      << readFile(sandbox.dir().file("programs.out"));
+  EXPECT_EQ(readFile(store), "Sifterly registry 1\n\n[HKEY_CURRENT_USER\\x]\nbroken\n");
+}
+
 TEST(ManagerProgram, CommandLine) {
   ManagerSandbox sandbox;
   EXPECT_EQ(sandbox.run(sandbox.harvex(), {"--help"}), 0);
   EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--nonsense"}), 2);
   EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--quit"}), 1);
+  EXPECT_EQ(sandbox.run(ManagerSandbox::duplon(), {"--status"}), 1);  // none runs
   EXPECT_FALSE(std::filesystem::exists(sandbox.dir().file("data/harvex")));
 }
 

@@ -129,7 +129,48 @@ INSTANTIATE_TEST_SUITE_P(
                      "abc",
                      "a/b",
                      0},
-        ResponseCase{"ConnectionClosedWithoutAnswer", {""}, true, 0, "", "", "", 0}),
+        // A response cut short by the server's close is a failure, never a
+        // complete download.
+        ResponseCase{"ConnectionClosedWithoutAnswer",
+                     {""},
+                     false,
+                     404,
+                     "Connection closed before the end of the response header",
+                     "",
+                     "",
+                     0},
+        ResponseCase{"HeaderWithoutEnd",
+                     {"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n", "Content-Len"},
+                     false,
+                     404,
+                     "Connection closed before the end of the response header",
+                     "",
+                     "text/html",
+                     0},
+        ResponseCase{"BodyShorterThanAnnounced",
+                     {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", "def"},
+                     false,
+                     404,
+                     "Connection closed after 6 of 10 bytes",
+                     "abcdef",
+                     "",
+                     10},
+        ResponseCase{"BodyLongerThanAnnouncedIsKept",
+                     {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nabc"},
+                     true,
+                     200,
+                     "OK",
+                     "abc",
+                     "",
+                     2},
+        ResponseCase{"ErrorStatusWithShortBodyKeepsTheServersReason",
+                     {"HTTP/1.0 500 Broken\r\nContent-Length: 10\r\n\r\nabc"},
+                     false,
+                     500,
+                     "Broken",
+                     "abc",
+                     "",
+                     10}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
@@ -551,3 +592,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"ftp://h/a://b", {"ftp", "", "", "h", "", "/a://b"}},
                       ParseCase{"", {"", "", "", "", "", ""}}),
     [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
+
+TEST(HttpCli, PostSendsItsBodyAfterTypeAndLengthAndTheNextGetSendsNone) {
+  ScriptedServer server;
+  server.respond("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{\"result\":1}");
+  server.respond("HTTP/1.0 200 OK\r\n\r\n");
+  LoggedClient lc;
+  std::vector<std::string> sends;
+  lc.cli.OnSendBegin = [&](THttpCli*) { sends.push_back("SendBegin"); };
+  lc.cli.OnSendData = [&](THttpCli*) { sends.push_back("SendData"); };
+  lc.cli.OnSendEnd = [&](THttpCli*) { sends.push_back("SendEnd"); };
+  lc.cli.URL = server.url("/jsonrpc");
+  lc.cli.ContentTypePost = "application/json";
+  lc.cli.Post("{\"a\":\"\xC3\xA9\"}");
+  EXPECT_EQ(lc.body.bytes, "{\"result\":1}");
+  EXPECT_EQ(sends, (std::vector<std::string>{"SendBegin", "SendData", "SendEnd"}));
+  ASSERT_TRUE(lc.get(server.url("/next")));
+  ASSERT_TRUE(server.waitForFinished(2));
+  EXPECT_EQ(server.requests().at(0),
+            "POST /jsonrpc HTTP/1.0\r\n"
+            "Host: 127.0.0.1\r\n"
+            "Accept: */*\r\n"
+            "Connection: Close\r\n"
+            "Content-Type: application/json\r\n"
+            "Content-Length: 10\r\n"
+            "\r\n"
+            "{\"a\":\"\xC3\xA9\"}");
+  EXPECT_EQ(server.requests().at(1),
+            "GET /next HTTP/1.0\r\nHost: 127.0.0.1\r\nAccept: */*\r\nConnection: Close\r\n\r\n");
+  EXPECT_EQ(sends.size(), 3u);
+}

@@ -44,7 +44,8 @@ ManagerSandbox::ManagerSandbox()
     : home_("HOME", made(dir_.file("home"), 0700)),
       config_("XDG_CONFIG_HOME", made(dir_.file("config"), 0700)),
       data_("XDG_DATA_HOME", made(dir_.file("data"), 0700)),
-      runtime_("XDG_RUNTIME_DIR", made(dir_.file("run"), 0700)) {
+      runtime_("XDG_RUNTIME_DIR", made(dir_.file("run"), 0700)),
+      bus_("DBUS_SESSION_BUS_ADDRESS", "") {
   harvex_ = made(dir_.file("harvex-bin"), 0755) + "/harvex";
   std::filesystem::copy_file(HARVEX_PROGRAM, harvex_);
 }
@@ -68,6 +69,13 @@ bool ManagerSandbox::startHarvex() {
   harvexChild_ =
       std::make_unique<ChildProcess>(std::vector<std::string>{harvex_}, dir_.file("programs.out"));
   return waitUntil([] { return serving("Harvex"); }, 30000);
+}
+
+std::optional<std::string> ManagerSandbox::sendHarvexJob(const std::string& item) {
+  DdeClient client;
+  auto conversation = client.connect("Harvex", "WWW_OpenURL");
+  if (!conversation) return std::nullopt;
+  return conversation->request(item, CF_TEXT, 10000);
 }
 
 bool ManagerSandbox::serving(const std::string& service) {

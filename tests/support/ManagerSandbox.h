@@ -13,9 +13,10 @@ namespace sifterly::test {
 // A user of its own for a test of the download managers: HOME,
 // XDG_CONFIG_HOME (the registry), XDG_DATA_HOME (the managers' logs and
 // Duplon's queue) and XDG_RUNTIME_DIR (the conversation sockets) all point
-// into one TempDir while the object lives. Harvex is run from a copy in that
-// folder, so that the HARVEX.INI its registration writes beside it is this
-// test's own. Every manager of the sandbox is asked to end when it goes, and
+// into one TempDir while the object lives, and no session bus is known (no
+// notification reaches the desktop of whoever runs the tests). Harvex is run
+// from a copy in that folder, so that a HARVEX.INI a test puts beside it is
+// this test's own. Every manager of the sandbox is asked to end when it goes, and
 // waited for.
 class ManagerSandbox {
  public:
@@ -41,6 +42,8 @@ class ManagerSandbox {
   void quitManagers();
   // True while a manager serves the service.
   static bool serving(const std::string& service);
+  // Hands the running Harvex one job the way any sender does; its answer.
+  static std::optional<std::string> sendHarvexJob(const std::string& item);
 
   // One line of a job log.
   struct LogLine {
@@ -54,7 +57,7 @@ class ManagerSandbox {
 
  private:
   TempDir dir_;
-  ScopedEnv home_, config_, data_, runtime_;
+  ScopedEnv home_, config_, data_, runtime_, bus_;
   std::string harvex_;
   std::unique_ptr<ChildProcess> harvexChild_;
 };

@@ -57,6 +57,13 @@ std::optional<std::string> ScriptedPrompts::openFileName(const FileDialogSpec& r
 
 std::optional<std::string> ScriptedPrompts::saveFileName(const FileDialogSpec& request) {
   asked.push_back({Kind::SaveFile, {}, {}, {}, {}, 0, request});
+  if (request.chosenFilter) {
+    *request.chosenFilter = request.filterIndex;
+    if (!filters_.empty()) {
+      *request.chosenFilter = filters_.front();
+      filters_.pop_front();
+    }
+  }
   if (files_.empty()) {
     ADD_FAILURE() << "unscripted save-file dialog: " << request.title;
     return std::nullopt;

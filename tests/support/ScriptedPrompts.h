@@ -29,6 +29,9 @@ class ScriptedPrompts : public Prompts {
   void answerMessage(MsgAnswer a) { messages_.push_back(a); }
   void answerInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
   void answerFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+  // The filter entry (1-based) the next save dialog that reports one ends
+  // with; without an answer it ends with the entry it was opened with.
+  void answerFilter(int index) { filters_.push_back(index); }
   // When set, unscripted message boxes are answered like Escape without
   // failing the test (for tests that only look at what was asked).
   void allowUnscripted(bool allow) { allowUnscripted_ = allow; }
@@ -47,6 +50,7 @@ class ScriptedPrompts : public Prompts {
   std::deque<MsgAnswer> messages_;
   std::deque<std::optional<std::string>> inputs_;
   std::deque<std::optional<std::string>> files_;
+  std::deque<int> filters_;
   bool allowUnscripted_ = false;
   Prompts* previous_ = nullptr;
 };

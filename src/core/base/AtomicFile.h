@@ -9,6 +9,13 @@ namespace sifterly {
 // the target's folder, which is flushed to disk and then renamed over the
 // target. Until commit() succeeds the target keeps its old content; a writer
 // destroyed without a commit removes its temporary file.
+//
+// A process killed while it writes leaves nothing behind either: the
+// temporary file has no name until commit() (O_TMPFILE), and gets its hidden
+// name ".NAME.PID.XXXXXX" only for the moment before the rename. Where the file
+// system has no unnamed files, the hidden name is there from the start. Either
+// way, open() first removes the hidden files of the same target whose writer
+// process is gone.
 class AtomicFile {
  public:
   explicit AtomicFile(std::string path);
@@ -27,6 +34,11 @@ class AtomicFile {
 
  private:
   void discard();
+  // ".NAME." with the target's folder in front.
+  std::string tempPrefix() const;
+  void removeStaleTemps() const;
+  // Links the unnamed file to a hidden name of its own in tempPath_.
+  bool nameUnnamedFile();
 
   std::string path_;
   std::string tempPath_;

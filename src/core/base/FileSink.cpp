@@ -15,8 +15,17 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 }  // namespace
 
-FileSink::FileSink(const std::string& path) : owned_(true), name_(path), buffer_(kBufferSize) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+FileSink::FileSink(const std::string& path, Existing existing)
+    : owned_(true), name_(path), buffer_(kBufferSize) {
+  if (existing == Existing::Replace) {
+    // A name that is taken again between the removal and the creation is a
+    // failure, never a file opened through someone else's link.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+      throw Exception("Cannot create file " + path);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  } else {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  }
   if (fd_ < 0) throw Exception("Cannot create file " + path);
 }
 

@@ -15,8 +15,14 @@ namespace sifterly {
 // "Cannot create file %s" and "Unable to write to %s".
 class FileSink : public ByteSink {
  public:
-  // Creates the file, or truncates an existing one.
-  explicit FileSink(const std::string& path);
+  // How the constructor treats a file that is already there: Truncate empties
+  // it in place; Replace removes it first and makes a new one, so that a hard
+  // link, a pipe or any other file planted at the name is left untouched.
+  // Neither follows a symbolic link at the name: Truncate fails on one,
+  // Replace removes the link itself.
+  enum class Existing { Truncate, Replace };
+  // Creates the file, or handles an existing one as said.
+  explicit FileSink(const std::string& path, Existing existing = Existing::Truncate);
   // Writes to a descriptor that stays open afterwards (standard output);
   // name is used in messages.
   FileSink(int fd, std::string name);

@@ -146,7 +146,14 @@ void makeLineListText(std::string& text) {
   text = lineListText(text);
 }
 
-std::optional<std::string> readLineListFile(const std::string& path) {
+std::size_t zeroByteOffset(std::string_view text) {
+  const void* zero = std::memchr(text.data(), 0, text.size());
+  return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())
+              : std::string::npos;
+}
+
+std::optional<std::string> readLineListFile(const std::string& path, std::size_t* zeroAt) {
+  if (zeroAt) *zeroAt = std::string::npos;
   int fd = openFileForReading(path);
   if (fd < 0) return std::nullopt;
   constexpr std::size_t kBlock = 1 << 20;
@@ -163,7 +170,10 @@ std::optional<std::string> readLineListFile(const std::string& path) {
       std::string_view data(block.get(), static_cast<std::size_t>(n));
       std::string_view kept = beforeZero(data);
       if (!use(kept)) return true;
-      if (kept.size() < data.size()) return true;
+      if (kept.size() < data.size()) {
+        if (zeroAt) *zeroAt = static_cast<std::size_t>(offset) + kept.size();
+        return true;
+      }
       offset += n;
     }
   };
@@ -189,7 +199,10 @@ std::optional<std::string> readLineListFile(const std::string& path) {
     if (ok && (!out || static_cast<std::size_t>(limit - out) != writer.closingSize())) {
       ::close(fd);
       auto whole = readWholeFile(path);
-      if (whole) makeLineListText(*whole);
+      if (whole) {
+        if (zeroAt) *zeroAt = zeroByteOffset(*whole);
+        makeLineListText(*whole);
+      }
       return whole;
     }
     if (ok && out != limit) std::memcpy(out, "\r\n", 2);

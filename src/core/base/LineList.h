@@ -31,6 +31,11 @@ void makeLineListText(std::string& text);
 // Reads a file straight into its line list text form. The file is read twice
 // in small blocks (once to measure, once to fill), so memory holds the result
 // and one block, never the raw bytes beside it. nullopt when it cannot be read.
-std::optional<std::string> readLineListFile(const std::string& path);
+// zeroAt, when given, gets the offset in the file of the zero byte that ended
+// the text, or std::string::npos when none did.
+std::optional<std::string> readLineListFile(const std::string& path, std::size_t* zeroAt = nullptr);
+// The offset of the first zero byte of text, which ends it as a line list;
+// std::string::npos when there is none.
+std::size_t zeroByteOffset(std::string_view text);
 
 }  // namespace sifterly

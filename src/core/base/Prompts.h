@@ -34,6 +34,9 @@ struct FileDialogSpec {
   bool hideReadOnly = false;
   bool pathMustExist = false;
   bool fileMustExist = false;
+  // When set, receives the 1-based entry of the filter the user ended with;
+  // the default extension then follows the chosen filter's first pattern.
+  int* chosenFilter = nullptr;
 };
 
 // The one seam through which the program asks its user anything: message

@@ -112,6 +112,21 @@ std::string AttributeValue(std::string_view raw) {
   return v;
 }
 
+std::string CharacterReferences(std::string_view raw) {
+  std::string v;
+  v.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size();) {
+    char c = raw[i];
+    std::size_t n = 1;
+    if (c == '&') {
+      if (const std::size_t len = decodeReference(raw.substr(i), c)) n = len;
+    }
+    v += c;
+    i += n;
+  }
+  return v;
+}
+
 bool AttributeValueIsEmpty(std::string_view raw) {
   if (raw.empty()) return true;
   // A first byte that stays makes the value non-empty.

@@ -16,6 +16,10 @@ std::string AttributeValue(std::string_view raw);
 // value after value can keep one buffer.
 void AttributeValueTo(std::string_view raw, std::string& out);
 
+// The character references of raw decoded as AttributeValue decodes them,
+// with every other byte kept: for values whose parts blanks separate.
+std::string CharacterReferences(std::string_view raw);
+
 // AttributeValue(raw).empty(), without building the value in the common case.
 bool AttributeValueIsEmpty(std::string_view raw);
 

@@ -7,8 +7,10 @@
 #include "core/base/Text.h"
 #include "core/extract/AttributeValue.h"
 #include "core/extract/ChunkMap.h"
+#include "core/extract/MetaContent.h"
 #include "core/extract/ScanCursor.h"
 #include "core/extract/TagEntry.h"
+#include "core/extract/ValueKind.h"
 
 // How the scans for all entries share one walk over the document.
 //
@@ -170,7 +172,9 @@ class EntryOutput {
  public:
   virtual ~EntryOutput() = default;
   virtual void setBase(std::string_view raw, std::size_t start) = 0;
-  virtual void report(std::string_view raw, std::size_t start, std::size_t word) = 0;
+  // raw stands for the URLs ValueURLs(kind, raw) gives.
+  virtual void report(std::string_view raw, std::size_t start, std::size_t word,
+                      ValueKind kind) = 0;
 };
 
 // Hands every value to the sink at once.
@@ -178,10 +182,19 @@ class LiveOutput : public EntryOutput {
  public:
   LiveOutput(const TagEntry& entry, ReportSink& sink) : entry_(entry), sink_(sink) {}
   void setBase(std::string_view raw, std::size_t) override { AttributeValueTo(raw, docBase_); }
-  void report(std::string_view raw, std::size_t, std::size_t word) override {
-    AttributeValueTo(raw, value_);
-    sink_.report(docBase_, entry_.labels[word], value_);
-    ++count_;
+  void report(std::string_view raw, std::size_t, std::size_t word, ValueKind kind) override {
+    if (kind == ValueKind::Url) {
+      AttributeValueTo(raw, value_);
+      sink_.report(docBase_, entry_.labels[word], value_);
+      ++count_;
+      return;
+    }
+    urls_.clear();
+    ValueURLs(kind, raw, urls_);
+    for (const auto& url : urls_) {
+      sink_.report(docBase_, entry_.labels[word], url);
+      ++count_;
+    }
   }
   std::int64_t count() const { return count_; }
 
@@ -190,6 +203,7 @@ class LiveOutput : public EntryOutput {
   ReportSink& sink_;
   std::string docBase_;
   std::string value_;  // one buffer for every value
+  std::vector<std::string> urls_;
   std::int64_t count_ = 0;
 };
 
@@ -198,12 +212,13 @@ class LiveOutput : public EntryOutput {
 class RecordedOutput : public EntryOutput {
  public:
   void setBase(std::string_view raw, std::size_t start) override { put(0, start, raw.size()); }
-  void report(std::string_view raw, std::size_t start, std::size_t word) override {
-    put(word + 1, start, raw.size());
+  void report(std::string_view raw, std::size_t start, std::size_t word, ValueKind kind) override {
+    put((word + 1) << kKindBits | static_cast<std::size_t>(kind), start, raw.size());
   }
 
   std::int64_t replay(std::string_view document, const TagEntry& entry, ReportSink& sink) const {
     std::string docBase, value;
+    std::vector<std::string> urls;
     std::int64_t count = 0;
     std::size_t last = 0;
     for (std::size_t p = 0; p < bytes_.size();) {
@@ -215,9 +230,20 @@ class RecordedOutput : public EntryOutput {
       const std::string_view raw = document.substr(start, len);
       if (code == 0) {
         AttributeValueTo(raw, docBase);
-      } else {
+        continue;
+      }
+      const std::string& lab = entry.labels[(code >> kKindBits) - 1];
+      const auto kind = static_cast<ValueKind>(code & ((1u << kKindBits) - 1));
+      if (kind == ValueKind::Url) {
         AttributeValueTo(raw, value);
-        sink.report(docBase, entry.labels[code - 1], value);
+        sink.report(docBase, lab, value);
+        ++count;
+        continue;
+      }
+      urls.clear();
+      ValueURLs(kind, raw, urls);
+      for (const auto& url : urls) {
+        sink.report(docBase, lab, url);
         ++count;
       }
     }
@@ -225,6 +251,10 @@ class RecordedOutput : public EntryOutput {
   }
 
  private:
+  // A value's code: its word + 1 above the bits of its kind; 0 for a base.
+  static constexpr unsigned kKindBits = 3;
+  static_assert(static_cast<unsigned>(ValueKind::StyleText) < (1u << kKindBits));
+
   void put(std::size_t code, std::size_t start, std::size_t len) {
     putNumber(code);
     const auto delta = static_cast<std::int64_t>(start - last_);
@@ -255,19 +285,28 @@ class RecordedOutput : public EntryOutput {
 // The scan for one entry, on whichever cursor it is given.
 class EntryScan {
  public:
-  EntryScan(const TagEntry& entry, EntryOutput& out) : out_(out) {
+  EntryScan(const TagEntry& entry, EntryOutput& out) : entry_(entry), out_(out) {
     for (const auto& w : entry.words)
       upper_.push_back(upperAscii(w));
+    // A META entry that reads CONTENT also reads the attributes that say
+    // what the content is, after its own words.
+    if (entry.metaContent)
+      for (const char* role : {"HTTP-EQUIV", "NAME", "PROPERTY"})
+        upper_.push_back(role);
     tagFilter_.add("BASE");
     if (upper_.empty()) tagFilter_.addAll();  // its first tag test fails
+    if (entry.styleElement) return;           // no tag test, no attributes
     for (std::size_t i = 0; i < upper_.size(); ++i)
       (i == 0 ? tagFilter_ : runFilter_).add(upper_[i]);
   }
 
+  // The entry reads the text of style elements, and nothing else.
+  bool readsStyle() const { return entry_.styleElement; }
+
   // The tokens inside a tag that the scan acts on.
   const TokenFilter& tagFilter() const { return tagFilter_; }
 
-  std::size_t wordCount() const { return upper_.size(); }
+  std::size_t wordCount() const { return entry_.words.size(); }
   const std::string& tagName() const { return upper_[0]; }
   bool namesTag(const ScanCursor& c) const { return c.tokenIs(upper_[0]); }
 
@@ -277,11 +316,11 @@ class EntryScan {
   // it ended the tag (the cursor is then on the token after it).
   bool tagTest(ScanCursor& c) {
     if (upper_.empty()) throwNoTagName();
-    if (!namesTag(c)) return false;
+    if (entry_.styleElement || !namesTag(c)) return false;
     if (upper_.size() == 1) {
       if (c.advance() == '=') {
         const Span v = readValue(c);
-        report(v, c, 0);
+        report(v, c, 0, entry_.kinds[0]);
         if (v.endsTag) {
           c.advance();
           return true;
@@ -301,6 +340,7 @@ class EntryScan {
   }
   bool attributeRun(ScanCursor& c, GroupWatch* watch) {
     const TokenFilter& filter = watch ? watchFilter_ : runFilter_;
+    meta_ = MetaContent();
     for (;;) {
       const unsigned char k = c.advanceTo(filter);
       if (k == '>' || k == 0) return endTag(c);
@@ -311,7 +351,7 @@ class EntryScan {
         if (watch) watch->check(c);
         if (c.kind() != '=') continue;  // try the later words on this token
         const Span v = readValue(c, watch);
-        report(v, c, i);
+        take(v, c, i);
         if (v.endsTag) return endTag(c);
         break;
       }
@@ -320,24 +360,56 @@ class EntryScan {
   // Where the last tag this scan ended had its ">" (or the end).
   std::size_t tagEnd() const { return tagEnd_; }
 
+  // From the ">" of a style element's start tag: reports the URLs of its
+  // text and leaves the cursor on the "<" of its end tag (or the end).
+  void styleText(ScanCursor& c) {
+    const std::size_t start = c.pos();
+    const std::string_view text = c.skipStyleText();
+    out_.report(text, start, 0, ValueKind::StyleText);
+  }
+
  private:
   // From the ">" (or the end) that ends a tag to the token after it.
   bool endTag(ScanCursor& c) {
+    flushMeta(c);
     tagEnd_ = c.tokenStart();
     c.advance();
     return true;
   }
-  void report(const Span& v, const ScanCursor& c, std::size_t word) {
+  // A value of word i of the run.
+  void take(const Span& v, const ScanCursor& c, std::size_t i) {
+    if (!entry_.metaContent) return report(v, c, i, entry_.kinds[i]);
+    // What a META tag's content holds is known only at the tag's end: its
+    // values wait there, in order.
+    if (MetaContent::isRoleAttribute(upper_[i]))
+      meta_.note(upper_[i], AttributeValue(c.view(v.start, v.len)));
+    if (i < entry_.words.size()) pending_.push_back({v, i});
+  }
+  void flushMeta(const ScanCursor& c) {
+    if (!entry_.metaContent) return;
+    const ValueKind contentKind = meta_.contentKind();
+    for (const auto& [v, i] : pending_) {
+      const ValueKind kind = entry_.kinds[i];
+      report(v, c, i, kind == ValueKind::MetaContent ? contentKind : kind);
+    }
+    pending_.clear();
+  }
+  void report(const Span& v, const ScanCursor& c, std::size_t word, ValueKind kind) {
     const std::string_view raw = c.view(v.start, v.len);
-    if (!AttributeValueIsEmpty(raw)) out_.report(raw, v.start, word);
+    if (kind == ValueKind::Url && AttributeValueIsEmpty(raw)) return;
+    if (kind == ValueKind::MetaContent) return;  // content that is no URL
+    out_.report(raw, v.start, word, kind);
   }
 
+  const TagEntry& entry_;
   EntryOutput& out_;
   std::vector<std::string> upper_;
   TokenFilter tagFilter_;    // BASE and the tag name
   TokenFilter runFilter_;    // the attribute names
   TokenFilter watchFilter_;  // the attribute names and the group's tokens
   std::size_t tagEnd_ = 0;
+  MetaContent meta_;                                   // of the META tag being read
+  std::vector<std::pair<Span, std::size_t>> pending_;  // its values and their words
 };
 
 // From the "<" of a tag (or, with atTagTest, from a token inside it that is
@@ -345,21 +417,29 @@ class EntryScan {
 template <class Scanner>
 void scanTag(ScanCursor& c, Scanner& s, bool atTagTest) {
   if (atTagTest && s.tagTest(c)) return;
+  // A style element begins with a tag whose first token is STYLE.
+  bool styleTag = false;
+  if (!atTagTest && s.readsStyle()) {
+    ScanCursor first = c;
+    styleTag = first.advance() == 1 && first.tokenIs("STYLE");
+  }
+  // The current token ends the tag: on past it, or over the text of the
+  // style element it starts.
+  auto endTag = [&] {
+    if (styleTag && c.kind() == '>')
+      s.styleText(c);
+    else
+      c.advance();
+  };
   for (;;) {
     const unsigned char k = c.advanceTo(s.tagFilter());
-    if (k == '>' || k == 0) {
-      c.advance();
-      return;
-    }
+    if (k == '>' || k == 0) return endTag();
     if (c.tokenIs("BASE")) {
       c.advance();
       if (c.tokenIs("HREF") && c.advance() == '=') {
         const Span v = readValue(c);
         s.base(v, c);
-        if (v.endsTag) {
-          c.advance();
-          return;
-        }
+        if (v.endsTag) return endTag();
       }
     }
     if (s.tagTest(c)) return;
@@ -395,13 +475,16 @@ class SharedWalk {
         scans_(scans),
         member_(scans.size()),
         firstHasNoWords_(firstHasNoWords) {
-    for (std::size_t k = 0; k < scans_.size(); ++k)
-      if (scans_[k]) {
-        member_[k] = true;
+    for (std::size_t k = 0; k < scans_.size(); ++k) {
+      if (!scans_[k]) continue;
+      member_[k] = true;
+      if (scans_[k]->readsStyle())
+        styleScans_.push_back(k);
+      else
         tokens_.add(scans_[k]->tagName(), k);
-      }
+    }
     for (auto& scan : scans_)
-      if (scan && scan->wordCount() >= 2) scan->watchFor(tokens_.filter());
+      if (scan && !scan->readsStyle() && scan->wordCount() >= 2) scan->watchFor(tokens_.filter());
     everyToken_.addAll();
   }
 
@@ -411,6 +494,7 @@ class SharedWalk {
       const std::size_t at = inTag ? group_.tokenStart() : npos;
       settle(at);
       if (!inTag) return;
+      forkStyleScans();
       scanTag(group_, *this, false);
     }
   }
@@ -419,7 +503,9 @@ class SharedWalk {
   // words fails there.
   bool reachedTagTest() const { return reachedTagTest_; }
 
-  // The group's part of scanTag.
+  // The group's part of scanTag; style elements are forked before it.
+  bool readsStyle() const { return false; }
+  void styleText(ScanCursor&) {}
   // Up to the first tag test every token counts: the scans for entries
   // without words fail there.
   const TokenFilter& tagFilter() const { return reachedTagTest_ ? tokens_.filter() : everyToken_; }
@@ -478,6 +564,19 @@ class SharedWalk {
     return c.pos() + (gt == std::string_view::npos ? rest.size() : gt);
   }
 
+  // At the "<" of a tag: the scans for style elements go their own way
+  // through one, from its "<".
+  void forkStyleScans() {
+    if (styleScans_.empty() || !group_.nextWordIs("STYLE")) return;
+    for (std::size_t k : styleScans_) {
+      if (!member_[k]) continue;
+      member_[k] = false;
+      Forked f{k, group_};
+      scanTag(f.cursor, *scans_[k], false);
+      forked_.push_back(f);
+    }
+  }
+
   struct Forked {
     std::size_t entry;
     ScanCursor cursor;  // on the token after the end of the entry's last tag
@@ -505,7 +604,8 @@ class SharedWalk {
   ScanCursor group_;
   std::vector<std::unique_ptr<EntryScan>>& scans_;
   std::vector<char> member_;
-  GroupTokens tokens_;  // BASE and every entry's tag name
+  GroupTokens tokens_;                   // BASE and every entry's tag name
+  std::vector<std::size_t> styleScans_;  // the entries that read style elements
   TokenFilter everyToken_;
   std::vector<Forked> forked_;
   bool firstHasNoWords_;

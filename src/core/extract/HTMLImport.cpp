@@ -37,10 +37,10 @@ void THTMLImport::setHTMLText(std::string text) {
   FHTML = std::move(text);
 }
 
-bool THTMLImport::loadHTMLFromFile(const std::string& path) {
+bool THTMLImport::loadHTMLFromFile(const std::string& path, std::size_t* zeroAt) {
   // Free the old document first, so the two are never held at once.
   std::string().swap(FHTML);
-  auto text = readLineListFile(path);
+  auto text = readLineListFile(path, zeroAt);
   if (!text) return false;
   FHTML = std::move(*text);
   return true;

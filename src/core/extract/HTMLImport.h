@@ -61,8 +61,9 @@ class THTMLImport : protected ReportSink {
   void setHTMLText(std::string text);
   // Loads a file's bytes that way. The old document is dropped first, so the
   // two are never held at once; false when the file cannot be read (errno
-  // tells why), and HTML is then empty.
-  bool loadHTMLFromFile(const std::string& path);
+  // tells why), and HTML is then empty. zeroAt, when given, gets the offset
+  // of the zero byte that ended the text (std::string::npos for none).
+  bool loadHTMLFromFile(const std::string& path, std::size_t* zeroAt = nullptr);
   // The document as the scans read it: every line followed by CR LF.
   const std::string& HTMLText() const { return FHTML; }
   void clearHTML() { FHTML.clear(); }

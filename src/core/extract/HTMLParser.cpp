@@ -1,5 +1,6 @@
 #include "core/extract/HTMLParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/base/Text.h"
@@ -110,6 +111,20 @@ std::string_view THTMLParser::ScanToView(const ByteSet& stops) {
   while (*FPos != 0 && !stops.contains(static_cast<unsigned char>(*FPos)))
     ++FPos;
   return TokenView();
+}
+
+std::string_view THTMLParser::ScanTextTo(const ByteSet& stops) {
+  const char* from = FPos;
+  ScanToView(stops);
+  FLine += static_cast<int>(std::count(from, static_cast<const char*>(FPos), '\n'));
+  return TokenView();
+}
+
+bool THTMLParser::NextChunk() {
+  if (*FPos != 0) return true;
+  Refill();
+  FTokenStart = FPos;
+  return *FPos != 0;
 }
 
 std::string THTMLParser::ScanTo(const ByteSet& stops) {

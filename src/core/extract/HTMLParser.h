@@ -57,6 +57,18 @@ class THTMLParser {
   // and no new chunk is read.
   std::string ScanTo(const ByteSet& stops);
   std::string_view ScanToView(const ByteSet& stops);
+  // ScanToView for text that is read as text (a style element's): the line
+  // feeds it passes count as lines.
+  std::string_view ScanTextTo(const ByteSet& stops);
+  // The bytes from the scan position to the end of the current chunk.
+  std::string_view Ahead() const {
+    return std::string_view(FPos, static_cast<std::size_t>(FChunkEnd - FPos));
+  }
+  // For a caller that reads raw text across chunks with ScanTo: at the end
+  // of the chunk (a zero byte at the scan position), loads the next one
+  // without skipping anything and starts the token text there. False at the
+  // end of the input; fails like any refill.
+  bool NextChunk();
   int Line() const { return FLine; }
 
  private:

@@ -11,6 +11,7 @@
 
 #include "core/extract/CharClass.h"
 #include "core/extract/ChunkMap.h"
+#include "core/extract/StyleElement.h"
 #include "core/extract/TokenFilter.h"
 
 namespace sifterly {
@@ -164,6 +165,46 @@ class ScanCursor {
     while (p < limit && text_[p] != quote && text_[p] != '>')
       ++p;
     passed(p);
+  }
+
+  // Whether the token after the current one is the word upper (upper-case
+  // ASCII), read from the bytes without moving: what advance() and tokenIs
+  // would say, short of a failing refill, which the caller rules out.
+  bool nextWordIs(std::string_view upper) const {
+    std::size_t p = pos_;
+    while (isBlankChar(text_[p]))
+      ++p;
+    for (char u : upper) {
+      char c = text_[p++];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+      if (c != u) return false;  // a zero byte ends the text and differs
+    }
+    return !isWordChar(text_[p]);
+  }
+
+  // From the ">" that ends a style element's start tag: over the element's
+  // text to the "<" of its end tag, which becomes the current token (or to
+  // the end). The tokenizer reads that text across chunk ends, so a failing
+  // refill on the way fails here; its line feeds count as lines. Returns the
+  // text.
+  std::string_view skipStyleText() {
+    const std::size_t start = pos_, end = map_->end;
+    std::size_t stop = end;
+    for (std::size_t q = start; q < end; ++q) {
+      const void* lt = std::memchr(text_ + q, '<', end - q);
+      if (!lt) break;
+      q = static_cast<std::size_t>(static_cast<const char*>(lt) - text_);
+      if (EndsStyleElement(view(q, end - q))) {
+        stop = q;
+        break;
+      }
+    }
+    const std::size_t failAt = map_->failAt;
+    if (failAt != ChunkMap::npos && start <= failAt && stop >= failAt) fail();
+    tokenStart_ = stop;
+    pos_ = stop < end ? stop + 1 : stop;
+    kind_ = stop < end ? '<' : 0;
+    return view(start, stop - start);
   }
 
   // From a token that is not "<", on to the next "<" token (or the end): the

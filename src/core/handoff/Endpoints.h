@@ -12,11 +12,12 @@ namespace sifterly {
 inline constexpr int kHarvexRequestTimeoutMs = 10000;
 
 // Hands URL to Harvex, to be saved as FileName (its default folder and the
-// URL's file name when FileName is empty). Starts Harvex (settings().HarvexPath)
-// when no Harvex answers, and waits at most timeoutMs for its answer. True
-// when Harvex took the job. A refused connection or a missing answer empties
-// settings().HarvexPath, so that the next start looks for Harvex again.
-bool SendToHarvex(const std::string& URL, const std::string& FileName,
+// URL's file name when FileName is empty). Starts Harvex (the program file
+// HarvexPath, the setting) when no Harvex answers, and waits at most
+// timeoutMs for its answer. True when Harvex took the job. A refused
+// connection or a missing answer empties HarvexPath, so that the next start
+// looks for Harvex again.
+bool SendToHarvex(const std::string& URL, const std::string& FileName, std::string& HarvexPath,
                   int timeoutMs = kHarvexRequestTimeoutMs);
 
 // Hands URL with the free text Info to Duplon, to be saved as FileName

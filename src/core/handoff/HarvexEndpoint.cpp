@@ -6,7 +6,6 @@
 #include "core/handoff/Endpoints.h"
 #include "core/platform/DdeClient.h"
 #include "core/platform/Process.h"
-#include "core/settings/Settings.h"
 
 namespace sifterly {
 
@@ -31,11 +30,10 @@ std::string itemOf(const std::string& url, const std::string& fileName) {
 }
 
 // A conversation with Harvex, starting Harvex once when none answers.
-std::unique_ptr<DdeConversation> connectHarvex() {
+std::unique_ptr<DdeConversation> connectHarvex(const std::string& path) {
   DdeClient client;
   auto conversation = client.connect(kService, kTopic);
   if (conversation) return conversation;
-  const std::string& path = settings().HarvexPath;
   // Without a known program file the service name stands for the program,
   // followed by the topic, as a command line.
   std::string commandLine =
@@ -47,14 +45,15 @@ std::unique_ptr<DdeConversation> connectHarvex() {
 
 }  // namespace
 
-bool SendToHarvex(const std::string& URL, const std::string& FileName, int timeoutMs) {
+bool SendToHarvex(const std::string& URL, const std::string& FileName, std::string& HarvexPath,
+                  int timeoutMs) {
   std::string folder = folderOf(FileName);
   if (!FileName.empty() && !folder.empty() && !directoryExists(folder)) forceDirectories(folder);
 
-  auto conversation = connectHarvex();
+  auto conversation = connectHarvex(HarvexPath);
   if (!conversation) {
     ReportSendError("Cannot connect to Harvex.\r\nYou have Harvex 2.41 or later?");
-    settings().HarvexPath.clear();
+    HarvexPath.clear();
     return false;
   }
   // One level more, should the folder have gone meanwhile; a failure shows
@@ -69,7 +68,7 @@ bool SendToHarvex(const std::string& URL, const std::string& FileName, int timeo
 
   if (!answer) {
     ReportSendError("Harvex is not responding");
-    settings().HarvexPath.clear();
+    HarvexPath.clear();
     return false;
   }
   // The answer is a zero-terminated text.

@@ -1,21 +1,20 @@
 #include "core/handoff/SendNaming.h"
 
 #include "core/base/Text.h"
-#include "core/settings/Settings.h"
+#include "core/url/SchemeHost.h"
 #include "core/url/UrlParts.h"
 
 namespace sifterly {
 
 std::string HostFolderName(std::string_view Host) {
-  if (std::size_t p = Host.find("://"); p != std::string_view::npos) Host.remove_prefix(p + 3);
-  std::string name(Host);
+  std::string name(AuthorityOf(Host));
   for (char& c : name)
     if (c == '.' || c == ':') c = '_';
   return name;
 }
 
-std::string LocalSubFolder(std::string_view Host, std::string_view Dir) {
-  if (!settings().DirFromURL) return {};
+std::string LocalSubFolder(std::string_view Host, std::string_view Dir, bool dirFromURL) {
+  if (!dirFromURL) return {};
   std::string folder = HostFolderName(Host);
   // The directory's segments in order, each a folder.
   std::size_t from = 0;
@@ -44,20 +43,18 @@ std::string_view WithoutQuery(std::string_view URL) {
   return URL.substr(0, q);
 }
 
-std::string ProposedFileName(std::string_view URL, std::string_view folder) {
+std::string ProposedFileName(std::string_view URL, std::string_view folder, bool dirFromURL) {
   const URLPartsView parts = SplitURLView(WithoutQuery(URL));
   std::string file(parts.FileName);
   if (std::size_t hash = file.find('#'); hash != std::string::npos) file.erase(hash);
   // No file part, or one that names a folder rather than a file.
   if (file.empty() || file == "." || file == "..") file = HostFolderName(parts.Host) + ".htm";
-  return std::string(folder) + LocalSubFolder(parts.Host, parts.Dir) + file;
+  return std::string(folder) + LocalSubFolder(parts.Host, parts.Dir, dirFromURL) + file;
 }
 
 bool IsSendableURL(std::string_view URL) {
-  const std::string host = lowerAscii(SplitURLView(URL).Host);
-  for (std::string_view scheme : {"http://", "ftp://"})
-    if (startsWith(host, scheme) && host.size() > scheme.size()) return true;
-  return false;
+  const std::string_view host = SplitURLView(URL).Host;
+  return NamesSchemeAndHost(host, "http://") || NamesSchemeAndHost(host, "ftp://");
 }
 
 std::string_view LastComponent(std::string_view name) {

@@ -13,22 +13,22 @@ namespace sifterly {
 std::string HostFolderName(std::string_view Host);
 
 // The sub-folder a download of a URL goes to below the manager's folder:
-// empty unless "Dir from URL" (settings().DirFromURL) is on; then the host's
+// empty unless dirFromURL (the "Dir from URL" option) is on; then the host's
 // folder name followed by the URL's directory, its "/" kept; a sub-folder
 // that is not empty always ends in "/". Segments that
 // would leave the download folder or name no folder ("", ".", "..") are
 // dropped: a page cannot steer a download outside the folder the user chose.
-std::string LocalSubFolder(std::string_view Host, std::string_view Dir);
+std::string LocalSubFolder(std::string_view Host, std::string_view Dir, bool dirFromURL);
 
 // The URL as its local name is made from: the query cut off from the first
 // "?", starting one byte earlier when a "/" stands before it.
 std::string_view WithoutQuery(std::string_view URL);
 
 // The proposed local file name of URL below folder: folder, then
-// LocalSubFolder of the URL's host and directory, then its file part with
+// LocalSubFolder of the URL's host and directory (with dirFromURL), then its file part with
 // everything from the first "#" cut; a URL without a file part is named after
 // its host with ".htm".
-std::string ProposedFileName(std::string_view URL, std::string_view folder);
+std::string ProposedFileName(std::string_view URL, std::string_view folder, bool dirFromURL);
 
 // A URL a manager can take: its host part, lower-cased, begins with "http://"
 // or "ftp://" and has at least one byte after the "://".

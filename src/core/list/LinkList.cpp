@@ -577,6 +577,7 @@ void LinkList::EndUpdate() {
   AnnouncePending();
   if (!sorted_) SortRows();
   SealStep();
+  Notify([](LinkListListener& l) { l.batchEnded(); });
 }
 
 void LinkList::AddListener(LinkListListener* l) {

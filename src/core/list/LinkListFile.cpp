@@ -85,6 +85,7 @@ bool LinkListFile::SaveLinkList(bool NoPrompt, const AskAppend& ask) {
 void LinkListFile::LoadLinkList(const std::string& Path) {
   std::optional<std::string> text = readWholeFile(Path);
   if (!text) throw Exception("Cannot open file " + Path);
+  zeroByteAt_ = zeroByteOffset(*text);
   AddLinkListText(list_, *text);
   FFileName = Path;
   SetCaption();

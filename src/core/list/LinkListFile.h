@@ -60,6 +60,9 @@ class LinkListFile {
   // batch, without clearing it; then FileName() is Path. Throws Exception
   // "Cannot open file %s" before any row is added.
   void LoadLinkList(const std::string& Path);
+  // The offset of the zero byte that ended the file of the last load (the
+  // rest of the file is not read), or std::string::npos when none did.
+  std::size_t ZeroByteAt() const { return zeroByteAt_; }
 
   static std::string AppendQuestion(std::string_view path);
   // Asks the append question through the prompts seam: a warning box with
@@ -73,6 +76,7 @@ class LinkListFile {
   VersionStore* versions_ = nullptr;
   std::string FFileName;
   std::string caption_ = "Sifterly";
+  std::size_t zeroByteAt_ = std::string::npos;
 };
 
 }  // namespace sifterly

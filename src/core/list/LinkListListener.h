@@ -36,6 +36,9 @@ class LinkListListener {
   virtual void selectionChanged() {}
   // The caption of a column changed (the sort mark moved).
   virtual void captionChanged(int /*column*/) {}
+  // The outermost batch ended, after its rows were announced and sorted: a
+  // listener that put changes aside during the batch takes them up now.
+  virtual void batchEnded() {}
 };
 
 }  // namespace sifterly

@@ -61,6 +61,11 @@ std::size_t TagListRows::Add(std::string entry) {
   return lo;
 }
 
+std::size_t TagListRows::Append(std::string entry) {
+  FRows.push_back(std::move(entry));
+  return FRows.size() - 1;
+}
+
 void TagListRows::Replace(std::size_t i, std::string entry) {
   FRows.at(i) = std::move(entry);
 }

@@ -32,6 +32,8 @@ class TagListRows {
   // does, after every row that sorts equal to it. Any text is taken, an empty
   // one or a duplicate included.
   std::size_t Add(std::string entry);
+  // Puts entry after the last row, whatever its order; returns its row.
+  std::size_t Append(std::string entry);
   // Changes row i in place (i below Count()).
   void Replace(std::size_t i, std::string entry);
   // Removes row i (i below Count()).

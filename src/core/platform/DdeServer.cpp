@@ -1,5 +1,6 @@
 #include "core/platform/DdeServer.h"
 
+#include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,14 +18,18 @@ namespace {
 
 constexpr uint64_t kListenerId = 0;
 // A client that sends more than this without reading our answers is dropped.
-constexpr std::size_t kMaxPendingOutput = 64 * 1024 * 1024;
+constexpr std::size_t kMaxPendingOutput = 1024 * 1024;
+
+int openSpare() {
+  return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
 
 }  // namespace
 
 struct DdeServer::Connection {
   uint64_t id = 0;
   int fd = -1;
-  dde::FrameReader reader;
+  dde::FrameReader reader{dde::kMaxClientFrame};
   std::string output;
   bool accepted = false;
   bool closeWhenSent = false;
@@ -37,11 +42,13 @@ DdeServer::DdeServer(std::string service, TopicHandler acceptTopic, RequestHandl
       acceptTopic_(std::move(acceptTopic)),
       answer_(std::move(answer)) {
   epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+  spareFd_ = openSpare();
 }
 
 DdeServer::~DdeServer() {
   unregisterService();
   if (epollFd_ >= 0) ::close(epollFd_);
+  if (spareFd_ >= 0) ::close(spareFd_);
 }
 
 bool DdeServer::registerService() {
@@ -80,6 +87,7 @@ void DdeServer::unregisterService() {
   if (listenFd_ >= 0) {
     ::close(listenFd_);  // closing also takes it out of the epoll set
     listenFd_ = -1;
+    listenerResting_ = false;
     // Removed before the lock goes, so a server that registers next never
     // loses its fresh socket to us.
     ::unlink(socketPath_.c_str());
@@ -120,7 +128,8 @@ void DdeServer::accept() {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;  // nothing more waiting (or out of descriptors: try later)
+      if ((errno == EMFILE || errno == ENFILE) && shedOne()) continue;
+      return;  // nothing more waiting
     }
     // Only the user's own programs may talk to the service.
     if (!dde::peerIsOwnUser(fd)) {
@@ -142,23 +151,44 @@ void DdeServer::accept() {
   }
 }
 
+// Out of descriptors, a waiting connection would keep the listener readable
+// and the loop turning without end. The spare descriptor makes room to take
+// it and hang up at once; without one the listener rests until a
+// connection of ours closes.
+bool DdeServer::shedOne() {
+  if (spareFd_ >= 0) {
+    ::close(spareFd_);
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    spareFd_ = openSpare();
+    if (fd >= 0) return true;
+  }
+  epoll_event ev{};
+  ev.data.u64 = kListenerId;
+  if (::epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &ev) == 0) listenerResting_ = true;
+  return false;
+}
+
 void DdeServer::handleReadable(uint64_t id) {
   auto it = connections_.find(id);
   if (it == connections_.end()) return;
   Connection& c = *it->second;
-  bool ended = false;
+  bool ended = false, keep = true;
   char buf[16384];
-  for (;;) {
+  // Frames are answered as they come, so a connection never holds more
+  // than one read and one unfinished frame.
+  while (keep) {
     ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
     if (n > 0) {
       c.reader.feed(buf, static_cast<std::size_t>(n));
+      keep = handleFrames(c);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     ended = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
     break;
   }
-  bool keep = handleFrames(c) && !ended;
+  keep = keep && !ended;
   // A refusal is still delivered before the end.
   if (c.broken || (!keep && !(c.closeWhenSent && !ended && !c.output.empty()))) close(id);
 }
@@ -248,6 +278,12 @@ void DdeServer::close(uint64_t id) {
   if (it == connections_.end()) return;
   ::close(it->second->fd);  // also leaves the epoll set
   connections_.erase(it);
+  if (listenerResting_ && listenFd_ >= 0) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenerId;
+    if (::epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &ev) == 0) listenerResting_ = false;
+  }
 }
 
 }  // namespace sifterly

@@ -58,6 +58,7 @@ class DdeServer {
  private:
   struct Connection;
   void accept();
+  bool shedOne();
   void handleReadable(uint64_t id);
   void handleWritable(uint64_t id);
   // Answers what the connection's frames ask; false when it is to close.
@@ -73,6 +74,8 @@ class DdeServer {
   std::string socketPath_;
   int listenFd_ = -1;
   int epollFd_ = -1;
+  int spareFd_ = -1;  // given up to take a connection when out of descriptors
+  bool listenerResting_ = false;
   uint64_t nextId_ = 1;
   std::map<uint64_t, std::unique_ptr<Connection>> connections_;
 };

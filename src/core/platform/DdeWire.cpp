@@ -125,7 +125,7 @@ std::optional<std::pair<char, std::string>> FrameReader::next() {
   if (failed_ || buffer_.size() < 4) return std::nullopt;
   PayloadReader head(std::string_view(buffer_).substr(0, 4));
   uint32_t length = *head.u32();
-  if (length == 0 || length > kMaxFrame) {
+  if (length == 0 || length > maxFrame_) {
     failed_ = true;
     return std::nullopt;
   }

@@ -30,6 +30,9 @@ namespace dde {
 // platform's string handles.
 constexpr std::size_t kMaxName = 255;
 constexpr std::size_t kMaxFrame = 16 * 1024 * 1024;
+// What a client may send: a connect or a request frame, names included, is
+// far below this; anything longer is no frame of a client.
+constexpr std::size_t kMaxClientFrame = 4096;
 constexpr uint8_t kVersion = 1;
 
 enum FrameType : char {
@@ -74,13 +77,16 @@ class PayloadReader {
 // Collects bytes as they arrive and hands out whole frames.
 class FrameReader {
  public:
+  explicit FrameReader(std::size_t maxFrame = kMaxFrame) : maxFrame_(maxFrame) {}
   void feed(const char* data, std::size_t size) { buffer_.append(data, size); }
   // The next whole frame's type and payload; nullopt when more bytes are
-  // needed. A frame that is empty or longer than kMaxFrame sets failed().
+  // needed. A frame that is empty or longer than the reader's limit sets
+  // failed().
   std::optional<std::pair<char, std::string>> next();
   bool failed() const { return failed_; }
 
  private:
+  std::size_t maxFrame_;
   std::string buffer_;
   bool failed_ = false;
 };

@@ -52,6 +52,24 @@ std::string FileTypeRegistration::desktopEntryPath(const std::string& dataHome) 
   return dataHome + "/applications/sifterly.desktop";
 }
 
+std::string FileTypeRegistration::iconPath(const std::string& dataHome) {
+  return dataHome + "/icons/hicolor/scalable/apps/sifterly.svg";
+}
+
+std::string FileTypeRegistration::iconText() {
+  // A page of links falling through a sieve, on a blue tile. The window
+  // draws the same shapes (gui/widgets/ProgramIcon.cpp).
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" "
+         "viewBox=\"0 0 64 64\">\n"
+         "  <rect x=\"4\" y=\"4\" width=\"56\" height=\"56\" rx=\"10\" fill=\"#2d6cb0\"/>\n"
+         "  <rect x=\"12\" y=\"10\" width=\"30\" height=\"38\" fill=\"#ffffff\"/>\n"
+         "  <path d=\"M17 18H37M17 26H37M17 34H31\" stroke=\"#2d6cb0\" stroke-width=\"3\"/>\n"
+         "  <path d=\"M32 36H58L49 47V57H43V47Z\" fill=\"#f2a23a\" stroke=\"#7a4a10\" "
+         "stroke-width=\"2\" stroke-linejoin=\"round\"/>\n"
+         "</svg>\n";
+}
+
 std::string FileTypeRegistration::mimePackageText() {
   return std::string(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -114,6 +132,7 @@ std::string FileTypeRegistration::desktopEntryText(std::string_view programPath)
          "MimeType=" +
          kMimeType +
          ";\n"
+         "Icon=sifterly\n"
          "Terminal=false\n"
          "Categories=Network;Utility;\n";
 }
@@ -121,6 +140,11 @@ std::string FileTypeRegistration::desktopEntryText(std::string_view programPath)
 bool FileTypeRegistration::Register(const std::string& dataHome, const std::string& programPath) {
   const std::string mime = mimePackagePath(dataHome);
   const std::string desktop = desktopEntryPath(dataHome);
+  const std::string icon = iconPath(dataHome);
+  // The icon is only a picture: a folder that cannot take it changes nothing
+  // of the registration, whose own failures are the ones reported.
+  if (!fileExists(icon) && forceDirectories(extractFilePath(icon)))
+    AtomicFile::writeWhole(icon, iconText());
   if (fileExists(mime) && fileExists(desktop)) return false;
   writeFile(mime, mimePackageText());
   writeFile(desktop, desktopEntryText(programPath));

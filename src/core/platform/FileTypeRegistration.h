@@ -21,6 +21,11 @@ class FileTypeRegistration {
   static std::string mimePackagePath(const std::string& dataHome);
   static std::string desktopEntryPath(const std::string& dataHome);
 
+  // The program's icon, a scalable picture in the hicolor theme, named
+  // "sifterly" (the desktop entry's Icon).
+  static std::string iconPath(const std::string& dataHome);
+  static std::string iconText();
+
   static std::string mimePackageText();
   // The desktop entry that starts programPath with the file it is given.
   static std::string desktopEntryText(std::string_view programPath);
@@ -30,7 +35,8 @@ class FileTypeRegistration {
 
   // Writes both files when either is missing, then refreshes the desktop's
   // caches with update-mime-database and update-desktop-database where they
-  // are installed. Returns true when it wrote. Throws Exception
+  // are installed; the icon is written whenever it is missing. Returns true
+  // when it wrote the two files. Throws Exception
   // "Failed to set data for '%s'" with the path of the file that could not be
   // written; nothing is retried, the next start tries again.
   static bool Register(const std::string& dataHome, const std::string& programPath);

@@ -34,7 +34,7 @@ bool isExecutableFile(const std::string& path) {
 
 // The file a program name stands for: itself when it holds "/", otherwise
 // the first executable of that name in $PATH. nullopt when there is none.
-std::optional<std::string> findProgram(const std::string& name) {
+std::optional<std::string> programFile(const std::string& name) {
   if (name.empty()) return std::nullopt;
   if (name.find('/') != std::string::npos)
     return isExecutableFile(name) ? std::optional<std::string>(name) : std::nullopt;
@@ -66,7 +66,7 @@ std::vector<std::string> argumentsOf(std::string_view commandLine) {
       if (end < line.size() && !isBlank(line[end])) continue;
       if (end > 0 && isBlank(line[end - 1])) continue;
       std::string name(line.substr(0, end));
-      if (findProgram(name) && (end == line.size() || isBlank(line[end]))) {
+      if (programFile(name) && (end == line.size() || isBlank(line[end]))) {
         std::vector<std::string> args = Process::splitCommandLine(line.substr(end));
         args.insert(args.begin(), name);
         return args;
@@ -140,6 +140,10 @@ void closeFd(int& fd) {
 
 }  // namespace
 
+std::optional<std::string> Process::findProgram(const std::string& name) {
+  return programFile(name);
+}
+
 std::vector<std::string> Process::splitCommandLine(std::string_view commandLine) {
   std::vector<std::string> words;
   std::string word;
@@ -168,7 +172,7 @@ int Process::start(std::string_view commandLine, Show, int readyTimeoutMs, pid_t
   if (args.empty() || args[0].empty()) return kFileNotFound;
   std::string program = args[0];
   if (program.find('/') == std::string::npos) {
-    auto found = findProgram(program);
+    auto found = programFile(program);
     if (!found) return kFileNotFound;
     program = *found;
   }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,11 @@ class Process {
   // to its word with blanks kept and quotes removed ("a b"c is one word
   // `a bc`, "" an empty word). Backslashes are ordinary bytes.
   static std::vector<std::string> splitCommandLine(std::string_view commandLine);
+
+  // The file a program name stands for: itself when it holds "/" and is an
+  // executable file, otherwise the first executable of that name in $PATH.
+  // nullopt when there is none.
+  static std::optional<std::string> findProgram(const std::string& name);
 
   // For the started program: tells the starter that this program is ready.
   // Call it once the program listens; later calls do nothing.

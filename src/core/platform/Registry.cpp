@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "core/base/AtomicFile.h"
 #include "core/base/Exception.h"
@@ -49,14 +50,25 @@ FileStamp stampOf(const std::string& path) {
 }
 
 // The store in the file: an empty one when the file is missing, nullopt when
-// it exists but cannot be read or parsed.
-std::optional<RegistryStore> readStore(const std::string& path, const std::string& rootName) {
+// it exists but cannot be read or parsed; then problem (when given) says why.
+std::optional<RegistryStore> readStore(const std::string& path, const std::string& rootName,
+                                       std::string* problem = nullptr) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return errno == ENOENT ? std::optional<RegistryStore>(RegistryStore(rootName)) : std::nullopt;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return RegistryStore(rootName);
+    if (problem) *problem = std::strerror(errno);
+    return std::nullopt;
+  }
   auto text = readWholeFile(path);
-  if (!text) return std::nullopt;
-  return RegistryStore::parse(*text, rootName);
+  if (!text) {
+    if (problem) *problem = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::size_t badLine = 0;
+  auto store = RegistryStore::parse(*text, rootName, &badLine);
+  if (!store && problem)
+    *problem = "line " + std::to_string(badLine) + " is not in the form of the store";
+  return store;
 }
 
 }  // namespace
@@ -83,6 +95,13 @@ std::string Registry::rootName(RegistryRoot root) {
       return "HKEY_CLASSES_ROOT";
   }
   return {};
+}
+
+std::optional<std::string> Registry::storeProblem(RegistryRoot root) {
+  const std::string path = storePath(root);
+  std::string problem;
+  if (readStore(path, rootName(root), &problem)) return std::nullopt;
+  return path + ": " + problem;
 }
 
 std::string Registry::storePath(RegistryRoot root) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,6 +76,11 @@ class Registry {
   // True when the value existed and is gone; false when it did not exist or
   // the store cannot be written.
   bool deleteValue(std::string_view name);
+
+  // Why the file behind root cannot be used, as "PATH: reason" (the system's
+  // reason, or the first line that does not parse); nullopt when it can be
+  // read, or does not exist yet.
+  static std::optional<std::string> storeProblem(RegistryRoot root);
 
   // The file behind a root, and the name that heads its sections.
   static std::string storePath(RegistryRoot root);

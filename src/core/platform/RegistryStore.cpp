@@ -1,6 +1,7 @@
 #include "core/platform/RegistryStore.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "core/base/Text.h"
 
@@ -136,11 +137,20 @@ bool RegistryStore::keyExists(std::string_view path) const {
 bool RegistryStore::createKey(std::string_view path) {
   if (!validKeyPath(path)) return false;
   path = trimmedPath(path);
-  // Every key above exists too; a key met again keeps the case it had.
+  // Every key above exists too; a key met again keeps the case it had, and a
+  // new key's path starts with its parent's path as stored, so that a key
+  // written only through its sub-keys keeps its case on a round trip.
+  std::string_view above;  // the stored path of the key above
+  std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '\\') {
-      std::string_view prefix = path.substr(0, i);
-      keys_.try_emplace(lowerAscii(prefix), Key{std::string(prefix), {}});
+      std::string_view name = path.substr(start, i - start);
+      auto [it, inserted] = keys_.try_emplace(lowerAscii(path.substr(0, i)), Key{});
+      if (inserted && i > 0)
+        it->second.path =
+            above.empty() ? std::string(name) : std::string(above) + "\\" + std::string(name);
+      above = it->second.path;
+      start = i + 1;
     }
   }
   return true;
@@ -181,50 +191,69 @@ bool RegistryStore::deleteValue(std::string_view path, std::string_view name) {
 }
 
 std::optional<RegistryStore> RegistryStore::parse(std::string_view text,
-                                                  const std::string& rootName) {
+                                                  const std::string& rootName,
+                                                  std::size_t* badLine) {
+  std::size_t lineNumber = 0;
+  auto fail = [&]() -> std::optional<RegistryStore> {
+    if (badLine) *badLine = lineNumber;
+    return std::nullopt;
+  };
   RegistryStore store(rootName);
   if (text.empty()) return store;  // an empty file holds nothing to lose
-  std::string current;             // folded path of the section being read
-  bool inSection = false;
+  const std::string foldedRoot = lowerAscii(rootName);
+  Key* current = nullptr;  // the key of the section being read
+  // Where each value name (folded) of a key stands in its values, so that a
+  // key with many values reads in linear time; kept per key, since a section
+  // may come twice.
+  std::map<const Key*, std::unordered_map<std::string, std::size_t>> indexes;
+  std::unordered_map<std::string, std::size_t>* index = nullptr;
   bool first = true;
   while (!text.empty()) {
+    ++lineNumber;
     std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
-      if (line != kHeader) return std::nullopt;
+      if (line != kHeader) return fail();
       first = false;
       continue;
     }
     if (trimBlanks(line).empty()) continue;
     if (line.front() == '[') {
-      if (line.size() < 2 || line.back() != ']') return std::nullopt;
+      if (line.size() < 2 || line.back() != ']') return fail();
       std::string_view inner = line.substr(1, line.size() - 2);
-      if (!startsWith(lowerAscii(inner), lowerAscii(rootName))) return std::nullopt;
+      if (inner.size() < rootName.size() ||
+          lowerAscii(inner.substr(0, rootName.size())) != foldedRoot)
+        return fail();
       std::string_view path = inner.substr(rootName.size());
-      if (!path.empty() && path.front() != '\\') return std::nullopt;
-      if (!store.createKey(path)) return std::nullopt;
-      current = std::string(trimmedPath(path));
-      inSection = true;
+      if (!path.empty() && path.front() != '\\') return fail();
+      if (!store.createKey(path)) return fail();
+      current = store.findKeyMutable(path);
+      index = &indexes[current];
       continue;
     }
-    if (!inSection) return std::nullopt;
+    if (!current) return fail();
     std::string name;
     if (line.front() == '@') {
       line.remove_prefix(1);
     } else if (line.front() == '"') {
       auto n = takeQuoted(line);
-      if (!n) return std::nullopt;
+      if (!n) return fail();
       name = std::move(*n);
     } else {
-      return std::nullopt;
+      return fail();
     }
-    if (line.empty() || line.front() != '=') return std::nullopt;
+    if (line.empty() || line.front() != '=') return fail();
     line.remove_prefix(1);
     auto value = parseData(line);
-    if (!value) return std::nullopt;
-    store.setValue(current, name, *value);  // a value written twice: the last one holds
+    if (!value) return fail();
+    // A value written twice: the last one holds, under the first name's case.
+    auto [at, added] = index->try_emplace(lowerAscii(name), current->values.size());
+    if (added)
+      current->values.emplace_back(std::move(name), std::move(*value));
+    else
+      current->values[at->second].second = std::move(*value);
   }
   return store;
 }

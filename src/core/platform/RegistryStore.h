@@ -46,9 +46,11 @@ class RegistryStore {
   // rootName heads every section ("HKEY_CURRENT_USER").
   explicit RegistryStore(std::string rootName);
 
-  // nullopt when text is not a store of this root. An empty text is an
-  // empty store.
-  static std::optional<RegistryStore> parse(std::string_view text, const std::string& rootName);
+  // nullopt when text is not a store of this root, with the number of the
+  // first line that does not parse in badLine (counted from 1). An empty text
+  // is an empty store. Linear in the size of the text.
+  static std::optional<RegistryStore> parse(std::string_view text, const std::string& rootName,
+                                            std::size_t* badLine = nullptr);
   std::string format() const;
 
   // True when path is a usable key path: names of at least one byte between

@@ -12,10 +12,26 @@
 
 #include "core/base/Exception.h"
 #include "core/base/Files.h"
+#include "core/base/LineList.h"
+#include "core/base/Text.h"
 
 namespace sifterly {
 
 namespace {
+
+// The folder a user-dirs.dirs line names: "$HOME/..." or an absolute path,
+// in double quotes.
+std::string folderOfLine(std::string_view value, const std::string& home) {
+  std::string v = trimBlanks(value);
+  if (v.size() < 2 || v.front() != '"' || v.back() != '"') return {};
+  v = v.substr(1, v.size() - 2);
+  if (startsWith(v, "$HOME")) v = home + v.substr(5);
+  if (v.empty() || v.front() != '/') return {};
+  while (v.size() > 1 && v.back() == '/')
+    v.pop_back();
+  // The home folder itself means the user turned the download folder off.
+  return v == home ? std::string() : v;
+}
 
 std::string absoluteEnv(const char* name) {
   const char* v = std::getenv(name);
@@ -47,6 +63,15 @@ bool isPrivateDir(const std::string& path) {
             (st.st_mode & 077) == 0;
   ::close(fd);
   return ok;
+}
+
+// $XDG_RUNTIME_DIR when it is a private folder of ours, else the private
+// fallback in the shared temporary folder; empty when neither can be had.
+std::string sharedRuntimeDir() {
+  std::string xdg = absoluteEnv("XDG_RUNTIME_DIR");
+  if (!xdg.empty() && isPrivateDir(xdg)) return xdg;
+  std::string fallback = tempBase() + "/sifterly-" + std::to_string(::geteuid());
+  return ensurePrivateDir(fallback) ? fallback : std::string();
 }
 
 }  // namespace
@@ -96,14 +121,21 @@ bool ensurePrivateDir(const std::string& path) {
 }
 
 std::string runtimeDir() {
-  std::string xdg = absoluteEnv("XDG_RUNTIME_DIR");
-  if (!xdg.empty() && isPrivateDir(xdg)) return xdg;
-  std::string fallback = tempBase() + "/sifterly-" + std::to_string(::geteuid());
-  return ensurePrivateDir(fallback) ? fallback : std::string();
+  std::string shared = sharedRuntimeDir();
+  if (!shared.empty()) return shared;
+  // Somebody else took the fallback's name in the shared folder
+  // (ensurePrivateDir never uses a folder that is not ours): a folder in the
+  // user's own cache folder, where nobody else can make one first. Every
+  // program of the user finds it the same way, so the conversations meet.
+  std::string cache = absoluteEnv("XDG_CACHE_HOME");
+  if (cache.empty()) cache = homeDir() + "/.cache";
+  if (!directoryExists(cache)) forceDirectories(cache);
+  std::string own = cache + "/sifterly-runtime";
+  return ensurePrivateDir(own) ? own : std::string();
 }
 
 std::string tempDirectory() {
-  std::string runtime = runtimeDir();
+  std::string runtime = sharedRuntimeDir();
   if (!runtime.empty()) {
     // Inside the runtime folder the fallback folder is used as it is; the
     // runtime folder proper gets a folder of the program's own.
@@ -119,6 +151,19 @@ std::string tempDirectory() {
     own = tmpl;
   }
   return own + "/";
+}
+
+std::string userDownloadDir() {
+  std::string home = homeDirectory();
+  if (auto text = readWholeFile(configHome() + "/user-dirs.dirs")) {
+    for (const std::string& line : splitLines(*text)) {
+      std::string l = trimBlanks(line);
+      if (!startsWith(l, "XDG_DOWNLOAD_DIR=")) continue;
+      std::string folder = folderOfLine(std::string_view(l).substr(17), home);
+      if (!folder.empty()) return folder;
+    }
+  }
+  return (home == "/" ? std::string() : home) + "/Downloads";
 }
 
 }  // namespace sifterly

@@ -20,6 +20,11 @@ std::string stateHome();
 // account ("/" when there is none).
 std::string homeDirectory();
 
+// The user's download folder: XDG_DOWNLOAD_DIR of the user's
+// $XDG_CONFIG_HOME/user-dirs.dirs when it names one, otherwise
+// $HOME/Downloads.
+std::string userDownloadDir();
+
 // Makes sure path is a folder that only this user can enter: created with
 // mode 0700 when missing; when it exists it must be a real folder (no link)
 // owned by this user. One of ours that others could enter or that is no
@@ -29,8 +34,9 @@ bool ensurePrivateDir(const std::string& path);
 
 // The user's runtime folder: $XDG_RUNTIME_DIR when it is an absolute path to
 // a private folder of this user, otherwise the private folder
-// "$TMPDIR/sifterly-UID" (TMPDIR defaulting to /tmp). Empty when neither can
-// be had.
+// "$TMPDIR/sifterly-UID" (TMPDIR defaulting to /tmp), otherwise, when that
+// name is taken by somebody else, "$XDG_CACHE_HOME/sifterly-runtime" (made
+// private). Empty when none can be had.
 std::string runtimeDir();
 
 // The program's private temporary folder, ending in "/" so that a file name

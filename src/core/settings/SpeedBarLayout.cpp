@@ -22,6 +22,10 @@ void SpeedBarLayout::Save(const std::string& key, const SpeedBarLayout& layout) 
       {"BtnHeight", toDecimal(layout.BtnHeight)},
       {"Count", toDecimal(static_cast<long long>(layout.Buttons.size()))},
   };
+  std::string hidden;
+  for (const std::string& name : layout.Hidden)
+    hidden += (hidden.empty() ? "" : ",") + name;
+  values.emplace_back("Hidden", hidden);
   for (std::size_t i = 0; i < layout.Buttons.size(); ++i) {
     const Button& b = layout.Buttons[i];
     values.emplace_back("Button" + toDecimal(static_cast<long long>(i + 1)),
@@ -50,6 +54,14 @@ std::optional<SpeedBarLayout> SpeedBarLayout::Load(const std::string& key) {
   l.PixelsPerInch = number("PixelsPerInch").value_or(0);
   l.BtnWidth = number("BtnWidth").value_or(l.BtnWidth);
   l.BtnHeight = number("BtnHeight").value_or(l.BtnHeight);
+  if (auto hidden = text("Hidden")) {
+    std::size_t start = 0;
+    while (start < hidden->size()) {
+      std::size_t comma = std::min(hidden->find(',', start), hidden->size());
+      if (comma > start) l.Hidden.push_back(hidden->substr(start, comma - start));
+      start = comma + 1;
+    }
+  }
   for (int i = 1; i <= *count && i <= 1000; ++i) {
     auto t = text("Button" + toDecimal(i));
     if (!t) continue;

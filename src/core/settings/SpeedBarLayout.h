@@ -25,6 +25,11 @@ struct SpeedBarLayout {
   int BtnWidth = 24;
   int BtnHeight = 23;
   std::vector<Button> Buttons;
+  // The buttons offered only while what they stand for is there (the send
+  // buttons) that the user has hidden, as "Hidden" (names separated by ","):
+  // such a button not listed above otherwise comes back once offered, since
+  // it was left out only because it was not offered when the layout was kept.
+  std::vector<std::string> Hidden;
 
   // Writes every value in one rewrite of the store, and removes the
   // "ButtonN" values that a longer layout left behind. Throws Exception

@@ -6,6 +6,7 @@
 #include "core/handoff/DownloadManagers.h"
 #include "core/handoff/Endpoints.h"
 #include "core/handoff/SendNaming.h"
+#include "core/settings/Settings.h"
 #include "gui/widgets/FilenameEdit.h"
 #include "gui/widgets/TextConversion.h"
 
@@ -25,7 +26,7 @@ TDuplonSendForm::TDuplonSendForm(QWidget* parent)
 }
 
 std::string TDuplonSendForm::ProposedName(const std::string& URL) const {
-  return ProposedFileName(URL, DuplonStoreIn);
+  return ProposedFileName(URL, DuplonStoreIn, settings().DirFromURL);
 }
 
 bool TDuplonSendForm::FileNameAllowsSend(const std::string& fileName) const {

@@ -14,6 +14,7 @@
 #include "core/base/Text.h"
 #include "core/platform/SystemPaths.h"
 #include "core/settings/Settings.h"
+#include "core/url/SchemeHost.h"
 #include "core/url/UrlParts.h"
 #include "gui/widgets/CommandGuard.h"
 #include "gui/widgets/ScreenCenter.h"
@@ -161,8 +162,7 @@ void TFromWebForm::FormActivate() {
   started_ = true;
   downloading_ = true;
   try {
-    std::string host = SplitURL(FURL).Host;
-    if (std::size_t at = host.find("://"); at != std::string::npos) host.erase(0, at + 3);
+    const std::string host(AuthorityOf(SplitURLView(FURL).Host));
     FResultFile.clear();
     const std::string name = TempFileName(tempDirectory());
     HttpCli1.URL = FURL;
@@ -170,7 +170,9 @@ void TFromWebForm::FormActivate() {
       HttpCli1.Proxy = settings().Proxy;
       HttpCli1.ProxyPort = settings().ProxyPort;
     }
-    file_ = std::make_unique<FileSink>(name);
+    // Made afresh: whatever was left or planted at the name goes first, so the
+    // page never lands in a file that a link there points to.
+    file_ = std::make_unique<FileSink>(name, FileSink::Existing::Replace);
     DownloadSink sink(*file_, HttpCli1, this);
     HttpCli1.RcvdStream = &sink;
     SetStatus("Connecting to: " + host);
@@ -180,6 +182,7 @@ void TFromWebForm::FormActivate() {
       sink.check();
       file_->close();
       FResultFile = name;
+      FResultURL = HttpCli1.FinalURL();
       QApplication::beep();
       SetStatus("Done. Received " + toDecimal(file_->size()) + " bytes");
       bOk->setEnabled(true);
@@ -253,7 +256,7 @@ TFromWebForm* CurrentFromWebForm() {
   return FromWebForm.data();
 }
 
-std::string DownloadFromWeb(const std::string& URL) {
+std::string DownloadFromWeb(const std::string& URL, std::string* pageURL) {
   // One download at a time: a call made while one runs (from inside its
   // event loop) would write the same file.
   static bool running = false;
@@ -269,6 +272,7 @@ std::string DownloadFromWeb(const std::string& URL) {
   form->URLInfo->setText(toDisplay(URL));
   form->FContentLength = 0;
   form->exec();
+  if (pageURL) *pageURL = form->FResultFile.empty() ? std::string() : form->FResultURL;
   return form->FResultFile;
 }
 

@@ -37,6 +37,7 @@ class TFromWebForm : public QDialog {
 
   std::string FURL;                 // the URL to fetch
   std::string FResultFile;          // the file handed back; empty unless the download succeeded
+  std::string FResultURL;           // the page's address after redirects, with FResultFile
   std::int64_t FContentLength = 0;  // announced by the server; 0 when none
 
   // The download of FURL (runs once per showing).
@@ -91,6 +92,8 @@ TFromWebForm* CurrentFromWebForm();
 // string when the download failed, was refused or was cancelled. Shows the
 // download dialog modally and returns once it has closed; the dialog is
 // destroyed afterwards, so no response state carries over.
-std::string DownloadFromWeb(const std::string& URL);
+// With pageURL, the address the page was fetched from after redirects goes
+// there (empty when the download failed).
+std::string DownloadFromWeb(const std::string& URL, std::string* pageURL = nullptr);
 
 }  // namespace sifterly

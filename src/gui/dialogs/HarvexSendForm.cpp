@@ -6,6 +6,7 @@
 #include "core/handoff/DownloadManagers.h"
 #include "core/handoff/Endpoints.h"
 #include "core/handoff/SendNaming.h"
+#include "core/settings/Settings.h"
 #include "core/url/UrlParts.h"
 #include "gui/widgets/FilenameEdit.h"
 #include "gui/widgets/TextConversion.h"
@@ -31,7 +32,8 @@ int THarvexSendForm::ShowHarvexSend(std::vector<std::string>& URLs) {
 
 std::string THarvexSendForm::ProposedName(const std::string& URL) const {
   // Without a folder Harvex gets no file name and chooses one itself.
-  return HarvexFolder.empty() ? std::string() : ProposedFileName(URL, HarvexFolder);
+  return HarvexFolder.empty() ? std::string()
+                              : ProposedFileName(URL, HarvexFolder, settings().DirFromURL);
 }
 
 bool THarvexSendForm::FileNameAllowsSend(const std::string& fileName) const {
@@ -40,7 +42,7 @@ bool THarvexSendForm::FileNameAllowsSend(const std::string& fileName) const {
 }
 
 bool THarvexSendForm::SendShown() {
-  return SendToHarvex(bytesOf(eURL->text()), bytesOf(eFilename->text()));
+  return SendToHarvex(bytesOf(eURL->text()), bytesOf(eFilename->text()), settings().HarvexPath);
 }
 
 void THarvexSendForm::eFilenameBeforeDialog(std::string& Name) {
@@ -56,7 +58,8 @@ void THarvexSendForm::eFilenameAfterDialog(std::string& Name) {
   // still goes below it.
   const std::string url = bytesOf(eURL->text());
   const URLPartsView parts = SplitURLView(WithoutQuery(url));
-  Name = HarvexFolder + LocalSubFolder(parts.Host, parts.Dir) + std::string(LastComponent(Name));
+  Name = HarvexFolder + LocalSubFolder(parts.Host, parts.Dir, settings().DirFromURL) +
+         std::string(LastComponent(Name));
 }
 
 }  // namespace sifterly

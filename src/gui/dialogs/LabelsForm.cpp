@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/Prompts.h"
+#include "core/extract/ModernEntries.h"
 #include "gui/widgets/CommandGuard.h"
 #include "gui/widgets/ScreenCenter.h"
 #include "gui/widgets/TextConversion.h"
@@ -36,6 +37,7 @@ TLabelsForm::TLabelsForm(LineList defaults, QWidget* parent)
   bEdit = button("bEdit", "&Edit", this);
   bRemove = button("bRemove", "&Remove", this);
   bDefault = button("bDefault", "&Default", this);
+  bModern = button("bModern", "&Modern", this);
   bOk = button("bOk", "&Ok", this);
   bOk->setDefault(true);
   bCancel = button("bCancel", "Cancel", this);
@@ -46,6 +48,7 @@ TLabelsForm::TLabelsForm(LineList defaults, QWidget* parent)
   side->addWidget(bRemove);
   side->addSpacing(12);
   side->addWidget(bDefault);
+  side->addWidget(bModern);
   side->addStretch(1);
   side->addWidget(bOk);
   side->addWidget(bCancel);
@@ -60,6 +63,7 @@ TLabelsForm::TLabelsForm(LineList defaults, QWidget* parent)
           [this] { runShowingErrors([this] { bEditClick(); }); });
   connect(bRemove, &QPushButton::clicked, this, [this] { bRemoveClick(); });
   connect(bDefault, &QPushButton::clicked, this, [this] { bDefaultClick(); });
+  connect(bModern, &QPushButton::clicked, this, [this] { bModernClick(); });
   connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -124,6 +128,15 @@ void TLabelsForm::bRemoveClick() {
 void TLabelsForm::bDefaultClick() {
   FRows.Assign(FDefaults);
   ShowRows();
+}
+
+void TLabelsForm::bModernClick() {
+  LineList entries = FRows.Rows();
+  const std::size_t held = entries.size();
+  AddModernEntries(entries);
+  for (std::size_t i = held; i < entries.size(); ++i)
+    lbLabels->insertItem(static_cast<int>(FRows.Append(entries[i])), toDisplay(entries[i]));
+  if (entries.size() > held) lbLabels->scrollToBottom();
 }
 
 }  // namespace sifterly

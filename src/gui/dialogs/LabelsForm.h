@@ -41,6 +41,9 @@ class TLabelsForm : public QDialog {
   void bRemoveClick();
   // Replaces every row by the default entries.
   void bDefaultClick();
+  // Adds the entries for today's pages that no row holds yet after the last
+  // row, in their own order, so that they are scanned after the others.
+  void bModernClick();
 
   const TagListRows& Rows() const { return FRows; }
 
@@ -51,6 +54,7 @@ class TLabelsForm : public QDialog {
   QPushButton* bOk = nullptr;
   QPushButton* bCancel = nullptr;
   QPushButton* bDefault = nullptr;
+  QPushButton* bModern = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -14,6 +14,7 @@
 
 #include "core/base/Text.h"
 #include "core/settings/Settings.h"
+#include "core/url/SchemeHost.h"
 #include "core/url/UrlParts.h"
 #include "gui/widgets/FilenameEdit.h"
 #include "gui/widgets/ScreenCenter.h"
@@ -131,6 +132,10 @@ void TOpenHTMLForm::BuildWebGroup() {
   ePort->setMaximumWidth(64);
   ePort->setEnabled(false);
   Label4->setBuddy(ePort);
+  // The captions give Alt+U to "URL:" and "Use proxy", and Alt+O to "Port:"
+  // and "Ok". A disabled label takes no key, so with the proxy off Alt+O is
+  // Ok's alone; where both controls are enabled, the key moves the focus
+  // between them in turn, kept so since the captions are the program's own.
   Label3->setEnabled(false);
   Label4->setEnabled(false);
 
@@ -186,13 +191,12 @@ void TOpenHTMLForm::cbUseProxyClick() {
 }
 
 void TOpenHTMLForm::eURLChange() {
-  const std::string text = lowerAscii(bytesOf(eURL->text()));
+  const std::string text = bytesOf(eURL->text());
   if (text.empty()) {
     bOk->setEnabled(true);
     return;
   }
-  const URLParts parts = SplitURL(text);
-  const bool valid = startsWith(parts.Host, "http://") && parts.Host.size() > 7;
+  const bool valid = NamesSchemeAndHost(SplitURLView(text).Host, "http://");
   SetTextColour(eURL, valid ? kValidColour : kInvalidColour);
   bOk->setEnabled(valid);
 }
@@ -231,8 +235,7 @@ void TOpenHTMLForm::StoreProxySettings() const {
 void TOpenHTMLForm::TakeClipboardText(const QString& text) {
   const std::string bytes = bytesOf(text);
   if (bytes.empty()) return;
-  const URLParts parts = SplitURL(bytes);
-  if (parts.Host.empty() || !startsWith(lowerAscii(parts.Host), "http://")) return;
+  if (!StartsWithScheme(SplitURLView(bytes).Host, "http://")) return;
   eURL->setText(text);
   SetWebMode(true);
   rbFromWeb->setChecked(true);

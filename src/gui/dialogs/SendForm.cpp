@@ -1,12 +1,16 @@
 #include "gui/dialogs/SendForm.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,7 +85,10 @@ TSendForm::TSendForm(const QString& caption, const char* fileLabel, QWidget* par
   AddRow(FileLabel, eFilename);
 
   connect(eURL, &QLineEdit::textChanged, this, [this] { Check(); });
-  connect(eFilename, &TFilenameEdit::textChanged, this, [this] { Check(); });
+  connect(eFilename, &TFilenameEdit::textChanged, this, [this] {
+    FitFileName();
+    Check();
+  });
 }
 
 void TSendForm::AddRow(QLabel* label, QWidget* edit) {
@@ -152,6 +159,15 @@ void TSendForm::ShowURL(const std::string& URL) {
   // checks nothing.
   Check();
   eURL->setFocus();
+}
+
+void TSendForm::FitFileName() {
+  QLineEdit* edit = eFilename->edit();
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  // Room for the text, the edit's own margins and its frame.
+  const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 16;
+  const int room = screen ? screen->availableGeometry().width() * 4 / 5 : needed;
+  edit->setMinimumWidth(std::min(needed, room));
 }
 
 void TSendForm::SetButtons(bool Enabled) {

@@ -92,6 +92,9 @@ class TSendForm : public QDialog {
 
  private:
   void FormShow();
+  // Widens the file name field to show its whole name, up to most of the
+  // screen's width.
+  void FitFileName();
   // Sends the URL shown and empties its entry unless it was sent with
   // Delete after send checked.
   void SendCurrent();

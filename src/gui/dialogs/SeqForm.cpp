@@ -161,6 +161,11 @@ void TSeqForm::bGOClick() {
     // this dialog, so nothing else is done to the box meanwhile.
     progress = std::make_unique<QProgressDialog>("Generating URLs...", "Cancel", 0, 1000, this);
     progress->setWindowTitle(windowTitle());
+    // The box would be as narrow as its text, and the window manager would
+    // cut the title to fit: wide enough for the whole title and the title
+    // bar's buttons, whose font is often larger and bold.
+    progress->setMinimumWidth(progress->fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 +
+                              120);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(500);
     progress->setAutoReset(false);

@@ -132,6 +132,17 @@ std::optional<std::string> QtPrompts::fileName(const FileDialogSpec& request, bo
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
   if (!request.defaultExt.empty()) dialog.setDefaultSuffix(toDisplay(request.defaultExt));
   if (!request.fileName.empty()) dialog.selectFile(toDisplay(request.fileName));
+  if (request.chosenFilter) {
+    // A name typed without extension gets the one of the filter in force.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+      const qsizetype star = f.indexOf("*.");
+      if (star < 0) return;
+      qsizetype end = star + 2;
+      while (end < f.size() && f[end] != ' ' && f[end] != ')' && f[end] != ';')
+        ++end;
+      dialog.setDefaultSuffix(f.mid(star + 2, end - star - 2));
+    });
+  }
   for (;;) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString chosen = dialog.selectedFiles().first();
@@ -147,6 +158,8 @@ std::optional<std::string> QtPrompts::fileName(const FileDialogSpec& request, bo
                            "The file " + QDir::toNativeSeparators(chosen) + " does not exist.");
       continue;
     }
+    if (request.chosenFilter)
+      *request.chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return bytesOf(chosen);
   }
 }

@@ -47,6 +47,21 @@ void SpeedBar::setOrder(const QStringList& names) {
 }
 
 void SpeedBar::setButtonShown(const QString& name, bool shown) {
+  const Button* b = find(name);
+  if (!b) return;
+  hiddenByUser_.removeAll(name);
+  if (!shown && !b->shownByDefault && offered_.contains(name)) hiddenByUser_ << name;
+  placeButton(name, shown);
+}
+
+void SpeedBar::offerButton(const QString& name, bool offered) {
+  if (!find(name)) return;
+  offered_.removeAll(name);
+  if (offered) offered_ << name;
+  placeButton(name, offered && !hiddenByUser_.contains(name));
+}
+
+void SpeedBar::placeButton(const QString& name, bool shown) {
   if (!find(name) || isShown(name) == shown) return;
   QStringList next = shown_;
   if (!shown) {
@@ -71,7 +86,8 @@ void SpeedBar::setButtonShown(const QString& name, bool shown) {
 void SpeedBar::resetToDefault() {
   QStringList names;
   for (const Button& b : buttons_)
-    if (b.shownByDefault) names << b.name;
+    if (b.shownByDefault || offered_.contains(b.name)) names << b.name;
+  hiddenByUser_.clear();
   setOrder(names);
 }
 
@@ -97,6 +113,8 @@ SpeedBarLayout SpeedBar::layoutToSave(int pixelsPerInch) const {
   l.PixelsPerInch = pixelsPerInch;
   l.BtnWidth = kButtonWidth;
   l.BtnHeight = kButtonHeight;
+  for (const QString& name : hiddenByUser_)
+    l.Hidden.push_back(bytesOf(name));
   int left = kOffset;
   for (const QString& name : shown_) {
     l.Buttons.push_back({bytesOf(name), left, kOffset});
@@ -113,6 +131,13 @@ bool SpeedBar::restoreLayout(const SpeedBarLayout& layout, int pixelsPerInch) {
   // Every button is hidden, then each listed one that exists is shown.
   shown_.clear();
   setOrder(names);
+  // An offered button that the layout leaves out was not offered when the
+  // layout was kept, unless the user hid it: it takes its default place.
+  hiddenByUser_.clear();
+  for (const std::string& n : layout.Hidden)
+    hiddenByUser_ << toDisplay(n);
+  for (const QString& name : offered_)
+    if (!hiddenByUser_.contains(name)) placeButton(name, true);
   rebuild();
   return true;
 }

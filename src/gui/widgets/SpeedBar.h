@@ -47,8 +47,14 @@ class SpeedBar : public QToolBar {
   void setOrder(const QStringList& names);
   bool isShown(const QString& name) const { return shown_.contains(name); }
   // Shows a button at its place in the default order among the shown ones,
-  // or hides it.
+  // or hides it: the user's choice, kept with the layout for a button that is
+  // offered only at times.
   void setButtonShown(const QString& name, bool shown);
+  // A button not shown by default is offered only while what it stands for
+  // is there (a send button while its download manager is): offering shows
+  // it, unless the user has hidden it; withdrawing hides it.
+  void offerButton(const QString& name, bool offered);
+  // The default buttons, and the offered ones; forgets what the user hid.
   void resetToDefault();
 
   // The layout to keep, with the buttons' positions in a row from the
@@ -62,9 +68,12 @@ class SpeedBar : public QToolBar {
 
  private:
   void rebuild();
+  void placeButton(const QString& name, bool shown);
 
   std::vector<Button> buttons_;
   QStringList shown_;
+  QStringList offered_;       // buttons not shown by default, offered now
+  QStringList hiddenByUser_;  // of those, the ones the user has hidden
 };
 
 }  // namespace sifterly

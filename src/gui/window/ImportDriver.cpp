@@ -3,15 +3,17 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <utility>
 
 #include "core/base/Exception.h"
 #include "core/base/Prompts.h"
 #include "core/extract/HTMLImport.h"
 #include "core/list/LinkListFile.h"
-#include "core/url/UrlParts.h"
+#include "core/url/UrlReference.h"
 #include "gui/dialogs/FromWebForm.h"
 #include "gui/dialogs/OpenHTMLForm.h"
 #include "gui/widgets/TextConversion.h"
+#include "gui/window/EndpointDispatch.h"
 #include "gui/window/SifterlyForm.h"
 #include "gui/window/SortedListView.h"
 
@@ -29,6 +31,25 @@ ImportDriver::ImportDriver(TSifterlyForm& form) : QObject(&form), form_(form) {
 void ImportDriver::ImportHTML() {
   bool Clear = false;
   if (OpenHTMLDialog(CurrentURL, FDocFile, Clear, FFromWeb, &form_) != 1) return;
+  Open(Clear);
+}
+
+void ImportDriver::OpenDropped(const std::string& path) {
+  // A dropped file joins the rows listed (nothing is cleared by a drop) and
+  // has no base; the base typed for the next Open stays as it was.
+  const std::string base = std::exchange(CurrentURL, std::string());
+  FDocFile = path;
+  FFromWeb = false;
+  try {
+    Open(false);
+  } catch (...) {
+    CurrentURL = base;
+    throw;
+  }
+  CurrentURL = base;
+}
+
+void ImportDriver::Open(bool Clear) {
   THTMLImport& importer = form_.Sifterly;
   LinkList& list = form_.List();
   list.BeginUpdate();
@@ -42,11 +63,13 @@ void ImportDriver::ImportHTML() {
       LoadDocument(FDocFile);
       RunImport();
     } else {
-      FDocFile = DownloadFromWeb(CurrentURL);
+      std::string pageURL;
+      FDocFile = DownloadFromWeb(CurrentURL, &pageURL);
       if (!FDocFile.empty()) {
-        // Relative links of a fetched page are resolved against its folder.
-        const URLParts page = SplitURL(CurrentURL);
-        importer.setBaseURL(page.Host + page.Dir);
+        // Relative links of a fetched page are resolved against its folder,
+        // where it was found after redirects; panel 1 keeps the address
+        // asked for.
+        importer.setBaseURL(PageFolder(pageURL));
         LoadDocument(FDocFile);
         RunImport();
       } else {
@@ -87,7 +110,9 @@ void ImportDriver::Finish() {
 }
 
 void ImportDriver::SifterlyImportURL(THTMLImport&, const std::string& Lab, const std::string& URL) {
-  form_.List().AddLink(URL, Lab);
+  const LinkRecord* row = form_.List().AddLink(URL, Lab);
+  // The download managers that take a referer get the fetched page.
+  if (row && FFromWeb) form_.EndpointDispatch().NotePage(row->URL(), CurrentURL);
 }
 
 void ImportDriver::SifterlyStartImport(THTMLImport&) {

@@ -22,6 +22,10 @@ class ImportDriver : public QObject {
 
   // The Open command.
   void ImportHTML();
+  // Opens a file dropped on the window as Open opens a local file: a ".sfy"
+  // file as a link list, any other as a page; without a base, and without
+  // clearing the list.
+  void OpenDropped(const std::string& path);
 
   // The importer's handlers. The end handler also runs directly after a
   // failed import, since the importer does not fire it then.
@@ -41,6 +45,8 @@ class ImportDriver : public QObject {
   // The import with its failure handling: "Importing failed", then the end
   // handler.
   void RunImport();
+  // What Open does once the document is chosen.
+  void Open(bool Clear);
   // The steps that end every Open that was not cancelled.
   void Finish();
 

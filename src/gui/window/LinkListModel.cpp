@@ -1,22 +1,26 @@
 #include "gui/window/LinkListModel.h"
 
+#include <QMimeData>
+#include <set>
+
 #include "gui/widgets/TextConversion.h"
 #include "gui/window/ListIcons.h"
+#include "gui/window/UrlMime.h"
 
 namespace sifterly {
 
-LinkListModel::LinkListModel(LinkList& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list) {
-  list_.AddListener(this);
+LinkListModel::LinkListModel(ShownRows& shown, QObject* parent)
+    : QAbstractTableModel(parent), shown_(shown) {
+  shown_.SetListener(this);
 }
 
 LinkListModel::~LinkListModel() {
-  list_.RemoveListener(this);
+  shown_.SetListener(nullptr);
 }
 
 int LinkListModel::rowCount(const QModelIndex& parent) const {
   // Rows appended inside a batch exist only once they are announced.
-  return parent.isValid() ? 0 : static_cast<int>(list_.AnnouncedCount());
+  return parent.isValid() ? 0 : static_cast<int>(shown_.Count());
 }
 
 int LinkListModel::columnCount(const QModelIndex& parent) const {
@@ -24,9 +28,8 @@ int LinkListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LinkListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || static_cast<std::size_t>(index.row()) >= list_.AnnouncedCount())
-    return {};
-  const LinkRecord& row = list_.Row(static_cast<std::size_t>(index.row()));
+  if (!index.isValid() || static_cast<std::size_t>(index.row()) >= shown_.Count()) return {};
+  const LinkRecord& row = shown_.Row(static_cast<std::size_t>(index.row()));
   switch (role) {
     case Qt::DisplayRole:
       return toDisplay(row.Cell(index.column()));
@@ -40,13 +43,33 @@ QVariant LinkListModel::data(const QModelIndex& index, int role) const {
 
 QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};
-  if (role == Qt::DisplayRole) return toDisplay(list_.Caption(section));
+  if (role == Qt::DisplayRole) return toDisplay(shown_.List().Caption(section));
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
   return {};
 }
 
 Qt::ItemFlags LinkListModel::flags(const QModelIndex& index) const {
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                         : Qt::NoItemFlags;
+}
+
+QStringList LinkListModel::mimeTypes() const {
+  return UrlMimeTypes();
+}
+
+QMimeData* LinkListModel::mimeData(const QModelIndexList& indexes) const {
+  // One URL per row, in the list's order, however the rows were picked.
+  std::set<int> rows;
+  for (const QModelIndex& i : indexes)
+    if (i.isValid() && static_cast<std::size_t>(i.row()) < shown_.Count()) rows.insert(i.row());
+  std::vector<const LinkRecord*> dragged;
+  for (int r : rows)
+    dragged.push_back(&shown_.Row(static_cast<std::size_t>(r)));
+  return rows.empty() ? nullptr : MakeUrlMime(dragged, true);
+}
+
+Qt::DropActions LinkListModel::supportedDragActions() const {
+  return Qt::CopyAction;
 }
 
 void LinkListModel::rowsAboutToBeInserted(std::size_t first, std::size_t count) {
@@ -97,6 +120,17 @@ void LinkListModel::selectionChanged() {
 
 void LinkListModel::captionChanged(int column) {
   emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void LinkListModel::rowsAboutToBeReset() {
+  ++changing_;
+  beginResetModel();
+}
+
+void LinkListModel::rowsReset() {
+  endResetModel();
+  --changing_;
+  emit rowsResetFinished();
 }
 
 }  // namespace sifterly

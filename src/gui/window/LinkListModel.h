@@ -2,21 +2,23 @@
 
 #include <QAbstractTableModel>
 
-#include "core/list/LinkList.h"
+#include "core/list/ShownRows.h"
 
 namespace sifterly {
 
-// The Qt model over the link list: it owns nothing, answers from the list's
-// rows and captions, and forwards the list's change notifications as the
-// model's own. Texts pass the lossless text conversion.
-class LinkListModel : public QAbstractTableModel, private LinkListListener {
+// The Qt model over the link list: it owns nothing, answers from the rows
+// the filter shows (all rows when it hides none) and the list's captions, and
+// forwards their change notifications as the model's own. Texts pass the
+// lossless text conversion. Rows drag out as their URLs.
+class LinkListModel : public QAbstractTableModel, private ShownRowsListener {
   Q_OBJECT
 
  public:
-  explicit LinkListModel(LinkList& list, QObject* parent = nullptr);
+  explicit LinkListModel(ShownRows& shown, QObject* parent = nullptr);
   ~LinkListModel() override;
 
-  LinkList& list() { return list_; }
+  LinkList& list() { return shown_.List(); }
+  ShownRows& shown() { return shown_; }
   // True between the two calls of a change the list announces: the view's
   // selection then moves because rows move, not because the user acted.
   bool changing() const { return changing_ > 0; }
@@ -27,6 +29,9 @@ class LinkListModel : public QAbstractTableModel, private LinkListListener {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override;
 
  signals:
   // Around a new order of all rows: the view puts its selection aside before,
@@ -35,6 +40,9 @@ class LinkListModel : public QAbstractTableModel, private LinkListListener {
   void reorderFinished();
   // The list itself changed the rows' selection flags or the focused row.
   void listSelectionChanged();
+  // Every row was read anew (the filter changed): the view takes the
+  // selection back from the rows' flags.
+  void rowsResetFinished();
 
  private:
   void rowsAboutToBeInserted(std::size_t first, std::size_t count) override;
@@ -45,8 +53,10 @@ class LinkListModel : public QAbstractTableModel, private LinkListListener {
   void rowsReordered(const std::vector<std::size_t>& oldToNew) override;
   void selectionChanged() override;
   void captionChanged(int column) override;
+  void rowsAboutToBeReset() override;
+  void rowsReset() override;
 
-  LinkList& list_;
+  ShownRows& shown_;
   int changing_ = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "gui/window/SendDispatch.h"
 
-#include <QAction>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,7 @@
 #include "gui/dialogs/FavoriteForm.h"
 #include "gui/dialogs/HarvexSendForm.h"
 #include "gui/widgets/ScreenCenter.h"
-#include "gui/widgets/SpeedBar.h"
-#include "gui/widgets/TextConversion.h"
 #include "gui/window/SifterlyForm.h"
-#include "gui/window/SortedListView.h"
 
 namespace sifterly {
 
@@ -96,25 +92,11 @@ void TSendDispatch::ChooseFavorite() {
 
 void TSendDispatch::UpdateSendControls() {
   const int favorite = settings().Favorite;
-  form_.ListViewTag = favorite;
-  form_.Action("miYourFavorite")->setVisible(true);
-  form_.SpeedBar_->setButtonShown("bSendToHarvex", HarvexInstalled);
-  form_.SpeedBar_->setButtonShown("bSendToDuplon", DuplonInstalled);
-  form_.Action("miSendToHarvex")->setEnabled(HarvexInstalled);
-  form_.Action("miSendToDuplon")->setEnabled(DuplonInstalled);
+  form_.SetListViewTag(favorite);
+  form_.ShowSendCommands(HarvexInstalled, DuplonInstalled);
   if (favorite != kFavoriteHarvex && favorite != kFavoriteDuplon) return;
-
-  // Enter in the list goes to the favourite's menu item. The keypad's Enter
-  // comes first, so that the menu names the key "Enter".
-  QAction* mine = form_.Action(favorite == kFavoriteHarvex ? "miSendToHarvex" : "miSendToDuplon");
-  QAction* other = form_.Action(favorite == kFavoriteHarvex ? "miSendToDuplon" : "miSendToHarvex");
-  mine->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
-  other->setShortcuts({});
-  form_.ListView()->setToolTip(toDisplay(std::string("Double click for send to ") +
-                                         ManagerName(favorite) +
-                                         ";\r\nUse [Shift] and/or [Ctrl] keys for multi-select"));
-  form_.Action("miSendToHarvex2")->setVisible(favorite == kFavoriteHarvex);
-  form_.Action("miSendToDuplon2")->setVisible(favorite == kFavoriteDuplon);
+  form_.ShowFavorite(favorite, std::string("Double click for send to ") + ManagerName(favorite) +
+                                   ";\r\nUse [Shift] and/or [Ctrl] keys for multi-select");
 }
 
 void TSendDispatch::miSendTo(int tag) {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/list/LastSession.h"
@@ -17,8 +19,12 @@
 #include "gui/dialogs/FromWebForm.h"
 #include "gui/dialogs/LabelsForm.h"
 #include "gui/dialogs/SeqForm.h"
+#include "gui/widgets/ProgramIcon.h"
 #include "gui/widgets/SpeedBar.h"
 #include "gui/widgets/TextConversion.h"
+#include "gui/window/EndpointDispatch.h"
+#include "gui/window/FilterBar.h"
+#include "gui/window/ListCommands.h"
 #include "gui/window/SendDispatch.h"
 #include "gui/window/SessionKeeper.h"
 #include "gui/window/SortedListView.h"
@@ -39,9 +45,19 @@ QScreen* screenOf(const QWidget* w) {
 TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : QMainWindow(parent) {
   setObjectName(kFormName);
   setWindowTitle("Sifterly");
+  setWindowIcon(programIcon());
   ListView_ = new TSortedListView(FList, this);
   ListView_->setObjectName("ListView");
-  setCentralWidget(ListView_);
+  // The filter bar, hidden at start, stands above the list.
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  FilterBar_ = new FilterBar(ListView_->shown(), ListView_->linkModel(), central);
+  column->addWidget(FilterBar_);
+  column->addWidget(ListView_, 1);
+  setCentralWidget(central);
+  FListCommands = new ListCommands(*this, *FilterBar_);
   BuildMenus();
   BuildSpeedBar();
   BuildPopup();
@@ -52,9 +68,10 @@ TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : Q
   connect(ListView_, &TSortedListView::escapePressed, this, [this] { showMinimized(); });
   connect(ListView_, &TSortedListView::deletePressed, this,
           [this] { Command([this] { DeleteURL(); }); });
-  connect(ListView_, &QAbstractItemView::doubleClicked, this, [this] { miSendTo(ListViewTag); });
+  connect(ListView_, &QAbstractItemView::doubleClicked, this, [this] { miSendTo(FListViewTag); });
 
   FSendDispatch = std::make_unique<TSendDispatch>(*this);
+  FEndpointDispatch = std::make_unique<TEndpointDispatch>(*this);
 
   resize(kWidth, kHeight);
   if (QScreen* s = screenOf(this)) {
@@ -87,11 +104,28 @@ QLabel* TSifterlyForm::StatusPanel(int index) const {
 }
 
 void TSifterlyForm::SetStatusText(int index, const std::string& text) {
-  if (QLabel* panel = StatusPanel(index)) panel->setText(toDisplay(text));
+  QLabel* panel = StatusPanel(index);
+  if (!panel) return;
+  panel->setText(toDisplay(text));
+  // Panel 0 is 100 pixels wide, and wider when its text needs it (a count of
+  // a million rows), so that the count is never cut.
+  if (index == 0) {
+    // The text, the label's indent (half an "x" on each side at most) and the
+    // frame around it.
+    const QFontMetrics fm = panel->fontMetrics();
+    const QMargins m = panel->contentsMargins();
+    const int needed = fm.horizontalAdvance(panel->text()) +
+                       fm.horizontalAdvance(QLatin1Char('x')) +
+                       2 * (panel->frameWidth() + panel->margin()) + m.left() + m.right();
+    panel->setFixedWidth(std::max(kCountPanelWidth, needed));
+  }
 }
 
 void TSifterlyForm::UpdateCount() {
   SetStatusText(0, FList.CountText());
+  // Rows the filter hides change the bar's "of" count without a change the
+  // list view sees.
+  if (FilterBar_) FilterBar_->UpdateCount();
 }
 
 void TSifterlyForm::BuildStatusBar() {
@@ -105,7 +139,7 @@ void TSifterlyForm::BuildStatusBar() {
     panels_[i]->setFrameShadow(QFrame::Sunken);
     panels_[i]->setTextFormat(Qt::PlainText);
   }
-  panels_[0]->setFixedWidth(100);
+  panels_[0]->setFixedWidth(kCountPanelWidth);
   panels_[1]->setMinimumWidth(1);
   bar->addWidget(panels_[0]);
   bar->addWidget(panels_[1], 1);
@@ -158,6 +192,8 @@ void TSifterlyForm::FormShow() {
 void TSifterlyForm::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
   if (event->isAccepted() && !placementSaved_) SavePlacement();
+  // The aria2 the program started for this session ends with the window.
+  if (event->isAccepted()) FEndpointDispatch->EndSession();
 }
 
 void TSifterlyForm::FormDestroy() {
@@ -194,14 +230,18 @@ void TSifterlyForm::RestorePlacement() {
   if (!s) return;
   const QSize screen = s->geometry().size();
   const int ppi = PixelsPerInch();
-  // Only the normal position and size come back, and only for the same
-  // screen density; a minimised or maximised state does not.
+  // The normal position and size come back only for the same screen
+  // density; a maximised state always, a minimised one never.
   auto p = FormPlacement::Load(FormPlacement::KeyOf(kFormName), screen.width(), screen.height());
   if (p && p->PixelsPerInch == ppi && p->NormPos) {
     const auto& n = *p->NormPos;
     const QRect r(n[0], n[1], n[2] - n[0], n[3] - n[1]);
     if (r.width() > 0 && r.height() > 0 && r.intersects(s->virtualGeometry())) setGeometry(r);
   }
+  // A window closed maximised opens maximised, over the normal placement
+  // restored above, which it goes back to when the user restores it.
+  if (p && p->ShowCmd == WindowPlacement::kShowMaximized)
+    setWindowState(windowState() | Qt::WindowMaximized);
   if (auto l = SpeedBarLayout::Load(FormPlacement::KeyOf(std::string(kFormName) + "SpeedBar")))
     SpeedBar_->restoreLayout(*l, ppi);
 }

@@ -16,11 +16,14 @@ class QMenu;
 namespace sifterly {
 
 class AboutBox;
+class FilterBar;
 class ImportDriver;
 class LastSession;
+class ListCommands;
 class SessionKeeper;
 class VersionStore;
 class SpeedBar;
+class TEndpointDispatch;
 class TLabelsForm;
 class TSendDispatch;
 class TSeqForm;
@@ -41,6 +44,8 @@ class TSifterlyForm : public QMainWindow {
  public:
   static constexpr int kWidth = 717;
   static constexpr int kHeight = 375;
+  // Status panel 0's width; a longer text widens it.
+  static constexpr int kCountPanelWidth = 100;
 
   // Builds the window and runs FormCreate with the program's arguments
   // (without the program name).
@@ -61,7 +66,17 @@ class TSifterlyForm : public QMainWindow {
   void SetStatusText(int index, const std::string& text);
   void UpdateCount();
   // The list's tag: the manager a double click sends to (0 = none).
-  int ListViewTag = 0;
+  int ListViewTag() const { return FListViewTag; }
+
+  // --- what the hand-off asks of the window ---
+  // The manager a double click sends to (0 = none).
+  void SetListViewTag(int tag) { FListViewTag = tag; }
+  // Shows "Your favorite...", and the toolbar buttons and enables the menu
+  // items of the managers installed.
+  void ShowSendCommands(bool harvex, bool duplon);
+  // Gives Enter, the list's hint and the popup's send item to the favourite
+  // manager (1 Harvex, 2 Duplon).
+  void ShowFavorite(int favorite, const std::string& listHint);
 
   // --- the link importer; its Labels are the tag list ---
   THTMLImport Sifterly;
@@ -100,6 +115,8 @@ class TSifterlyForm : public QMainWindow {
   void miYourFavoriteClick();
   // Before the list's popup menu opens.
   void pmListViewPopup();
+  // Options > Download managers...: aria2, KGet and the command templates.
+  void miDownloadManagersClick();
   // FormCreate's download-manager steps.
   void DetectDownloadManagers();
   void UpdateSendControls();
@@ -134,6 +151,9 @@ class TSifterlyForm : public QMainWindow {
   // The hand-off to the download managers: detection, favourite, the send
   // dialogs and the send commands' work.
   TSendDispatch& SendDispatch() { return *FSendDispatch; }
+  // The hand-off to aria2, KGet, uGet and commands: the Send to menus, the
+  // batch dialog, the settings of those managers and the session's aria2.
+  TEndpointDispatch& EndpointDispatch() { return *FEndpointDispatch; }
 
   // Runs handler inside the command guard.
   template <typename F>
@@ -151,6 +171,9 @@ class TSifterlyForm : public QMainWindow {
   QAction* MakeAction(const char* name, const QString& caption, void (TSifterlyForm::*handler)(),
                       const QKeySequence& shortcut = {});
   QAction* MakeSendAction(const char* name, const QString& caption, int tag);
+  // A command that opens the Send to submenu of aria2, KGet, uGet and the
+  // commands.
+  QAction* MakeEndpointMenu(const char* name, const QString& caption);
 
   // Undo on, versions kept, the session kept; the Undo and Redo items
   // enabled as the history allows.
@@ -169,6 +192,12 @@ class TSifterlyForm : public QMainWindow {
 
   LinkList FList;
   std::unique_ptr<TSendDispatch> FSendDispatch;
+  std::unique_ptr<TEndpointDispatch> FEndpointDispatch;
+  int FListViewTag = 0;
+  // The filter bar above the list and the commands that filter, copy, paste,
+  // export and take drops (children of the window).
+  FilterBar* FilterBar_ = nullptr;
+  ListCommands* FListCommands = nullptr;
   LinkListFile FFile{FList};
   std::unique_ptr<VersionStore> FVersions;
   std::unique_ptr<LastSession> FLastSession;

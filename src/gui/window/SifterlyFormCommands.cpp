@@ -16,6 +16,7 @@
 #include "gui/widgets/TextConversion.h"
 #include "gui/window/SifterlyForm.h"
 #include "gui/window/SortedListView.h"
+#include "gui/window/UrlMime.h"
 
 namespace sifterly {
 
@@ -40,7 +41,8 @@ void TSifterlyForm::Trash() {
 }
 
 void TSifterlyForm::Selectall1Click() {
-  FList.SelectAll();
+  // Rows the filter hides stay unselected; without a filter every row.
+  ListView_->shown().SelectAll();
 }
 
 void TSifterlyForm::miGridLinesClick() {
@@ -78,17 +80,8 @@ void TSifterlyForm::miSaveAsClick() {
 void TSifterlyForm::miCopyURLClick() {
   const std::size_t i = FList.CurrentIndex();
   if (i == LinkList::npos) return;
-  const std::string url = FList.GetURL(i);
-  const QByteArray bytes(url.data(), static_cast<qsizetype>(url.size()));
-  auto* mime = new QMimeData;
-  // Pasted text is the row's bytes even where they are no valid UTF-8: such
-  // a URL is offered as bytes alone, since the text form would change them.
-  const QString text = QString::fromUtf8(bytes);
-  if (text.toUtf8() == bytes)
-    mime->setText(text);
-  else
-    mime->setData("text/plain", bytes);
-  QGuiApplication::clipboard()->setMimeData(mime);
+  // Pasted text is the row's bytes even where they are no valid UTF-8.
+  QGuiApplication::clipboard()->setMimeData(MakeTextMime(FList.GetURL(i)));
 }
 
 void TSifterlyForm::miViewInBrowserClick() {

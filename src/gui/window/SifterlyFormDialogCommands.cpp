@@ -7,6 +7,7 @@
 #include "core/list/Sequence.h"
 #include "gui/dialogs/LabelsForm.h"
 #include "gui/dialogs/SeqForm.h"
+#include "gui/window/EndpointDispatch.h"
 #include "gui/window/ImportDriver.h"
 #include "gui/window/SendDispatch.h"
 #include "gui/window/SifterlyForm.h"
@@ -47,9 +48,13 @@ void TSifterlyForm::miYourFavoriteClick() {
 
 void TSifterlyForm::pmListViewPopup() {
   const bool rows = FList.Count() > 0 && FList.SelectedCount() > 0;
-  for (const char* name : {"miDelete", "miSendToHarvex2", "miSendToDuplon2", "miCreateShortcut",
-                           "miViewInBrowser", "miCopyURL"})
+  for (const char* name : {"miDelete", "miSendToHarvex2", "miSendToDuplon2", "miSendToEndpoint2",
+                           "miCreateShortcut", "miViewInBrowser", "miCopyURL"})
     Action(name)->setEnabled(rows);
+}
+
+void TSifterlyForm::miDownloadManagersClick() {
+  FEndpointDispatch->miDownloadManagersClick();
 }
 
 void TSifterlyForm::DetectDownloadManagers() {

@@ -9,7 +9,10 @@
 
 #include "gui/widgets/ManagerPictures.h"
 #include "gui/widgets/SpeedBar.h"
+#include "gui/widgets/TextConversion.h"
 #include "gui/widgets/ToolIcons.h"
+#include "gui/window/EndpointDispatch.h"
+#include "gui/window/ListCommands.h"
 #include "gui/window/SifterlyForm.h"
 #include "gui/window/SortedListView.h"
 
@@ -37,6 +40,39 @@ QAction* TSifterlyForm::MakeSendAction(const char* name, const QString& caption,
   return action;
 }
 
+QAction* TSifterlyForm::MakeEndpointMenu(const char* name, const QString& caption) {
+  // The action is the window's own, like every other command, and carries
+  // the submenu, which is filled anew each time it opens.
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QString::fromLatin1(name));
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QString::fromLatin1(name) + "Menu");
+  connect(menu, &QMenu::aboutToShow, this,
+          [this, menu] { Command([&] { FEndpointDispatch->FillSendToMenu(menu); }); });
+  action->setMenu(menu);
+  return action;
+}
+
+void TSifterlyForm::ShowSendCommands(bool harvex, bool duplon) {
+  Action("miYourFavorite")->setVisible(true);
+  SpeedBar_->offerButton("bSendToHarvex", harvex);
+  SpeedBar_->offerButton("bSendToDuplon", duplon);
+  Action("miSendToHarvex")->setEnabled(harvex);
+  Action("miSendToDuplon")->setEnabled(duplon);
+}
+
+void TSifterlyForm::ShowFavorite(int favorite, const std::string& listHint) {
+  // Enter in the list goes to the favourite's menu item. The keypad's Enter
+  // comes first, so that the menu names the key "Enter".
+  QAction* mine = Action(favorite == 1 ? "miSendToHarvex" : "miSendToDuplon");
+  QAction* other = Action(favorite == 1 ? "miSendToDuplon" : "miSendToHarvex");
+  mine->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+  other->setShortcuts({});
+  ListView_->setToolTip(toDisplay(listHint));
+  Action("miSendToHarvex2")->setVisible(favorite == 1);
+  Action("miSendToDuplon2")->setVisible(favorite == 2);
+}
+
 void TSifterlyForm::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu");
@@ -51,6 +87,7 @@ void TSifterlyForm::BuildMenus() {
       MakeAction("miRestoreVersion", "Restore &earlier version...", &F::miRestoreVersionClick));
   file->addAction(
       MakeAction("miRestoreSession", "Restore &last session", &F::miRestoreSessionClick));
+  file->addAction(FListCommands->ExportAction());
   file->addSeparator()->setObjectName("N1");
   file->addAction(MakeAction("Exit1", "E&xit", &F::CloseApp, QKeySequence("Ctrl+X")));
 
@@ -60,12 +97,16 @@ void TSifterlyForm::BuildMenus() {
   url->addAction(MakeSendAction("miSendToDuplon", "Send to &Duplon...", 2));
   Action("miSendToHarvex")->setEnabled(false);
   Action("miSendToDuplon")->setEnabled(false);
+  url->addAction(MakeEndpointMenu("miSendToEndpoint", "Send &to"));
   url->addSeparator()->setObjectName("N4");
   url->addAction(MakeAction("miUndo", "U&ndo", &F::miUndoClick, QKeySequence("Ctrl+Z")));
   url->addAction(MakeAction("miRedo", "&Redo", &F::miRedoClick, QKeySequence("Ctrl+Shift+Z")));
   url->addAction(
       MakeAction("Selectall1", "Select all", &F::Selectall1Click, QKeySequence("Ctrl+A")));
   url->addAction(MakeAction("miCopyURL1", "Copy &URL", &F::miCopyURLClick, QKeySequence("Ctrl+C")));
+  url->addAction(FListCommands->CopySelectedAction());
+  url->addAction(FListCommands->PasteAction());
+  url->addAction(FListCommands->FilterAction());
   url->addAction(
       MakeAction("miDeleteURL", "&Delete URL", &F::DeleteURL, QKeySequence(Qt::Key_Delete)));
   url->addAction(MakeAction("Clearlist1", "&Clear all", &F::Trash));
@@ -93,6 +134,8 @@ void TSifterlyForm::BuildMenus() {
   options->addAction(MakeAction("miLabels", "&Tags...", &F::miLabelsClick));
   options->addAction(MakeAction("miYourFavorite", "Your &favorite...", &F::miYourFavoriteClick));
   Action("miYourFavorite")->setVisible(false);
+  options->addAction(
+      MakeAction("miDownloadManagers", "Download &managers...", &F::miDownloadManagersClick));
   options->addAction(MakeAction("Customizetoolbar1", "Customize t&oolbar...", &F::SBCustomize));
 
   QMenu* help = bar->addMenu("&Help");
@@ -110,6 +153,7 @@ void TSifterlyForm::BuildPopup() {
   using F = TSifterlyForm;
   pmListView->addAction(harvex);
   pmListView->addAction(duplon);
+  pmListView->addAction(MakeEndpointMenu("miSendToEndpoint2", "Send to"));
   pmListView->addAction(MakeAction("miCopyURL", "Copy URL", &F::miCopyURLClick));
   pmListView->addAction(MakeAction("miViewInBrowser", "View in browser", &F::miViewInBrowserClick));
   pmListView->addAction(MakeAction("miCreateShortcut", "Create shortcut...", &F::CreateShortcut));

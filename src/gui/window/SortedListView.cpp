@@ -10,7 +10,7 @@
 namespace sifterly {
 
 TSortedListView::TSortedListView(LinkList& list, QWidget* parent)
-    : QTableView(parent), list_(list), model_(list) {
+    : QTableView(parent), list_(list), shown_(list), model_(shown_) {
   setModel(&model_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -21,6 +21,11 @@ TSortedListView::TSortedListView(LinkList& list, QWidget* parent)
   setShowGrid(false);
   setIconSize(QSize(16, 16));
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // Selected rows drag out to other programs as their URLs; a press on a
+  // selected row starts the drag, Shift and Ctrl still extend the selection.
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  setDefaultDropAction(Qt::CopyAction);
 
   // Every row is one line of text: fixed heights let a million rows scroll
   // without the view measuring any of them.
@@ -33,7 +38,9 @@ TSortedListView::TSortedListView(LinkList& list, QWidget* parent)
   header->setSectionsClickable(true);
   header->setHighlightSections(false);
   header->setSortIndicatorShown(false);
-  header->setStretchLastSection(false);
+  // The last column takes the width the others leave, so a wide or maximised
+  // window shows no empty band beside the list.
+  header->setStretchLastSection(true);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setSectionResizeMode(QHeaderView::Interactive);
   for (int c = 0; c < kLinkColumnCount; ++c)
@@ -46,8 +53,8 @@ TSortedListView::TSortedListView(LinkList& list, QWidget* parent)
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (!syncing_ && !model_.changing())
-              list_.SetFocused(current.isValid() ? static_cast<std::size_t>(current.row())
-                                                 : LinkList::npos);
+              shown_.SetFocused(current.isValid() ? static_cast<std::size_t>(current.row())
+                                                  : ShownRows::npos);
           });
   // A new order moves every selected row: rather than have the selection
   // model follow each one, put it aside and take it back from the rows.
@@ -59,6 +66,8 @@ TSortedListView::TSortedListView(LinkList& list, QWidget* parent)
   connect(&model_, &LinkListModel::reorderFinished, this, &TSortedListView::takeSelectionFromList);
   connect(&model_, &LinkListModel::listSelectionChanged, this,
           &TSortedListView::takeSelectionFromList);
+  connect(&model_, &LinkListModel::rowsResetFinished, this,
+          &TSortedListView::takeSelectionFromList);
 }
 
 void TSortedListView::viewSelectionChanged(const QItemSelection& selected,
@@ -66,31 +75,31 @@ void TSortedListView::viewSelectionChanged(const QItemSelection& selected,
   if (syncing_ || model_.changing()) return;
   for (const QItemSelectionRange& r : deselected)
     for (int row = r.top(); row <= r.bottom(); ++row)
-      list_.SetSelected(static_cast<std::size_t>(row), false);
+      shown_.SetSelected(static_cast<std::size_t>(row), false);
   for (const QItemSelectionRange& r : selected)
     for (int row = r.top(); row <= r.bottom(); ++row)
-      list_.SetSelected(static_cast<std::size_t>(row), true);
+      shown_.SetSelected(static_cast<std::size_t>(row), true);
 }
 
 void TSortedListView::takeSelectionFromList() {
   syncing_ = true;
-  const std::size_t n = list_.AnnouncedCount();
+  const std::size_t n = shown_.Count();
   const int last = kLinkColumnCount - 1;
   QItemSelection selection;
   for (std::size_t i = 0; i < n;) {
-    if (!list_.Row(i).Selected()) {
+    if (!shown_.Row(i).Selected()) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end + 1 < n && list_.Row(end + 1).Selected())
+    while (end + 1 < n && shown_.Row(end + 1).Selected())
       ++end;
     selection.select(model_.index(static_cast<int>(i), 0),
                      model_.index(static_cast<int>(end), last));
     i = end + 1;
   }
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-  const std::size_t focused = list_.FocusedIndex();
+  const std::size_t focused = shown_.FocusedIndex();
   selectionModel()->setCurrentIndex(
       focused < n ? model_.index(static_cast<int>(focused), 0) : QModelIndex(),
       QItemSelectionModel::NoUpdate);

@@ -3,6 +3,7 @@
 #include <QTableView>
 
 #include "core/list/LinkList.h"
+#include "core/list/ShownRows.h"
 #include "gui/window/LinkListModel.h"
 
 namespace sifterly {
@@ -21,6 +22,8 @@ class TSortedListView : public QTableView {
 
   LinkList& list() { return list_; }
   LinkListModel& linkModel() { return model_; }
+  // The rows the filter lets through, which are the rows this view shows.
+  ShownRows& shown() { return shown_; }
 
   // The list's own operations, for the commands that work on the view.
   void SortByColumn(int column, bool ascending) { list_.SortByColumn(column, ascending); }
@@ -47,6 +50,7 @@ class TSortedListView : public QTableView {
   void takeSelectionFromList();
 
   LinkList& list_;
+  ShownRows shown_;
   LinkListModel model_;
   bool syncing_ = false;  // the view's selection is being set from the list
 };

@@ -1,6 +1,7 @@
 #include "core/base/FileSink.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -66,4 +67,24 @@ TEST(EncodeBase64, PadsToFourCharacters) {
   };
   for (const auto& [in, out] : table)
     EXPECT_EQ(EncodeBase64(in), out) << in;
+}
+
+TEST(FileSink, NeverWritesThroughALinkAtItsName) {
+  TempDir dir;
+  const std::string victim = dir.write("victim", "keep");
+  const std::string name = dir.file("out.htm");
+  ASSERT_EQ(::symlink(victim.c_str(), name.c_str()), 0);
+  EXPECT_THROW(FileSink truncating(name), Exception);
+  {
+    FileSink replacing(name, FileSink::Existing::Replace);
+    replacing.write("new", 3);
+  }
+  EXPECT_EQ(readFile(victim), "keep");
+  EXPECT_EQ(readFile(name), "new");
+  // A hard link is left with its content too.
+  ASSERT_EQ(::unlink(name.c_str()), 0);
+  ASSERT_EQ(::link(victim.c_str(), name.c_str()), 0);
+  { FileSink replacing(name, FileSink::Existing::Replace); }
+  EXPECT_EQ(readFile(victim), "keep");
+  EXPECT_EQ(readFile(name), "");
 }

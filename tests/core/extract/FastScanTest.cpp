@@ -14,6 +14,7 @@
 #include "core/base/Files.h"
 #include "core/base/LineList.h"
 #include "core/extract/HTMLImport.h"
+#include "core/extract/ModernEntries.h"
 #include "core/extract/ScanTranscript.h"
 #include "support/DocumentGenerator.h"
 
@@ -39,6 +40,13 @@ LineList mixedLabels() {
   return {"a href", "BACKGROUND",       "A NAME HREF TITLE", "BASE HREF", "img src alt",
           "SRC",    "META CONTENT URL", "td background",     "= x",       "HREF"};
 }
+// The defaults and the entries for today's pages: srcset lists, CSS, META
+// content and style elements, several entries for one tag.
+LineList modernLabels() {
+  LineList l = defaultLabels();
+  AddModernEntries(l);
+  return l;
+}
 LineList failingLabels() {
   LineList l = defaultLabels();
   l.insert(l.begin() + 5, "");
@@ -57,12 +65,13 @@ void expectSameScans(const std::string& text, const LineList& labels, std::size_
 
 TEST(FastScan, MatchesTheReferenceOnTheFixtures) {
   int files = 0;
-  for (const auto& f : std::filesystem::directory_iterator(SIFTERLY_TEST_DATA)) {
-    if (f.path().extension() != ".htm") continue;
+  // The sample and the real pages.
+  for (const auto& f : std::filesystem::recursive_directory_iterator(SIFTERLY_TEST_DATA)) {
+    if (f.path().extension() != ".htm" && f.path().extension() != ".html") continue;
     auto text = readWholeFile(f.path().string());
     ASSERT_TRUE(text);
     ++files;
-    for (const LineList& labels : {defaultLabels(), mixedLabels(), failingLabels()})
+    for (const LineList& labels : {defaultLabels(), mixedLabels(), failingLabels(), modernLabels()})
       for (std::size_t buf : {kBuf, std::size_t{64}, std::size_t{301}})
         expectSameScans(*text, labels, buf, f.path().filename().string());
   }
@@ -75,6 +84,8 @@ TEST(FastScan, MatchesTheReferenceOnGeneratedPages) {
     const std::string page = gen.generate(seed == 1 ? 600000 : 150000);
     expectSameScans(page, defaultLabels(), kBuf, "seed " + std::to_string(seed));
     expectSameScans(page, mixedLabels(), kBuf, "mixed, seed " + std::to_string(seed));
+    if (seed > 1)  // 28 entries: the reference scans take long enough on the smaller pages
+      expectSameScans(page, modernLabels(), kBuf, "modern, seed " + std::to_string(seed));
     const std::string small = page.substr(0, 20000);
     for (std::size_t buf : {16, 40, 100, 1000, 4096})
       expectSameScans(small, seed % 2 ? defaultLabels() : mixedLabels(), buf,
@@ -95,7 +106,7 @@ TEST(FastScan, MatchesTheReferenceOnLongLinesAndFailures) {
       "<a href=\"" + run.substr(0, 40000) + "\n" + run.substr(0, 3000) + "\">\n<a href=z>",
   };
   for (const auto& text : cases)
-    for (const LineList& labels : {defaultLabels(), mixedLabels(), failingLabels()})
+    for (const LineList& labels : {defaultLabels(), mixedLabels(), failingLabels(), modernLabels()})
       expectSameScans(text, labels, kBuf, text.substr(0, 40));
   // An entry too long for the tokenizer fails when its turn comes.
   const std::string longEntry = "A " + std::string(kBuf, 'x');
@@ -149,6 +160,23 @@ std::string soup(std::mt19937_64& rng) {
       "SRC",
       "<p>",
       "</a>",
+      "<style>",
+      "</style>",
+      "<STYLE media=x>",
+      "</style >",
+      "url(",
+      ")",
+      "/*",
+      "*/",
+      "@import \"i.css\";",
+      "style=\"background:url('b.png')\"",
+      " srcset=\"s.jpg 1x, t,u.jpg 2x\"",
+      "<img data-srcset=",
+      "<source src=v.mp4 srcset=",
+      "<meta http-equiv=refresh content=\"0;url=",
+      "<meta property=og:image content=",
+      "content",
+      "property",
   };
   std::string s;
   const std::size_t n = rng() % 300;
@@ -162,7 +190,7 @@ TEST(FastScan, MatchesTheReferenceOnRandomMarkup) {
   std::mt19937_64 rng(20240601);
   for (int i = 0; i < 3000; ++i) {
     const std::string text = soup(rng);
-    LineList labels = (i % 3 == 0) ? mixedLabels() : defaultLabels();
+    LineList labels = (i % 3 == 0) ? mixedLabels() : i % 3 == 1 ? modernLabels() : defaultLabels();
     if (i % 7 == 0) labels.insert(labels.begin() + static_cast<long>(rng() % labels.size()), "");
     const std::size_t buf = (i % 5 == 0) ? kBuf : 8 + rng() % 90;
     expectSameScans(text, labels, buf, text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/platform/Profile.h"
 #include "core/platform/Registry.h"
 #include "core/settings/Settings.h"
@@ -212,8 +214,12 @@ TEST_F(DiscoveryTest, TheRegisteredManagersAreFoundWithTheirFolders) {
   EXPECT_TRUE(FindHarvex());
   EXPECT_EQ(settings().HarvexPath, sandbox.harvex());
   EXPECT_EQ(HarvexLocalDir, sandbox.downloads() + "/Harvex/");
-  EXPECT_EQ(Profile::FromFile(ini()).ReadString("Job defaults", "LocalDir", "?"),
-            sandbox.downloads() + "/Harvex");
+  // The folder is the user's own registry value, never a file beside the
+  // program that every user shares.
+  EXPECT_FALSE(std::filesystem::exists(ini()));
+  Registry reg(RegistryRoot::CurrentUser);
+  ASSERT_TRUE(reg.openKey(kHarvexFoldersKey, false));
+  EXPECT_EQ(reg.readString(kHarvexFoldersValue), sandbox.downloads() + "/Harvex");
   EXPECT_TRUE(FindDuplon());
   EXPECT_GE(DuplonBuild, kDuplonFirstBuild);
   EXPECT_EQ(DuplonStoreIn, sandbox.downloads() + "/Duplon/");

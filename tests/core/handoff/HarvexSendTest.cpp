@@ -25,11 +25,11 @@ TEST_F(HarvexSendTest, DownloadsIntoTheNamedFileOrTheDefaultFolder) {
   settings().HarvexPath = sandbox.harvex();
   // The folders of a named file are made by the sender, all missing levels.
   std::string named = sandbox.dir().file("got/deep/er/a.bin");
-  EXPECT_TRUE(SendToHarvex(url("a.bin"), named));
+  EXPECT_TRUE(SendToHarvex(url("a.bin"), named, settings().HarvexPath));
   EXPECT_TRUE(directoryExists(sandbox.dir().file("got/deep/er")));
-  EXPECT_TRUE(SendToHarvex(url("b.bin"), ""));
+  EXPECT_TRUE(SendToHarvex(url("b.bin"), "", settings().HarvexPath));
   // A second job for the same name in the default folder keeps the first.
-  EXPECT_TRUE(SendToHarvex(url("b.bin"), ""));
+  EXPECT_TRUE(SendToHarvex(url("b.bin"), "", settings().HarvexPath));
 
   auto a = sandbox.waitForLog("harvex", "done", url("a.bin"));
   ASSERT_EQ(a.size(), 1u);
@@ -50,7 +50,7 @@ TEST_F(HarvexSendTest, DownloadsIntoTheNamedFileOrTheDefaultFolder) {
 TEST_F(HarvexSendTest, TheFirstSendStartsHarvex) {
   settings().HarvexPath = sandbox.harvex();
   ASSERT_FALSE(ManagerSandbox::serving("Harvex"));
-  EXPECT_TRUE(SendToHarvex(url("b.bin"), ""));
+  EXPECT_TRUE(SendToHarvex(url("b.bin"), "", settings().HarvexPath));
   EXPECT_TRUE(ManagerSandbox::serving("Harvex"));
   ASSERT_EQ(sandbox.waitForLog("harvex", "done", url("b.bin")).size(), 1u);
   EXPECT_EQ(readFile(sandbox.downloads() + "/Harvex/b.bin"), served("b.bin"));
@@ -63,7 +63,7 @@ TEST_F(HarvexSendTest, TheProgramStartedIsThePathWithoutItsExtension) {
   std::string withExt = sandbox.harvex() + ".exe";
   sandbox.dir().write("harvex-bin/harvex.exe", "not a program");
   settings().HarvexPath = withExt;
-  EXPECT_TRUE(SendToHarvex(url("b.bin"), ""));
+  EXPECT_TRUE(SendToHarvex(url("b.bin"), "", settings().HarvexPath));
   EXPECT_EQ(sandbox.waitForLog("harvex", "done", url("b.bin")).size(), 1u);
 }
 
@@ -72,7 +72,7 @@ TEST_F(HarvexSendTest, JobsThatArriveAtOnceAreAllDownloaded) {
   // one that comes first takes every job.
   settings().HarvexPath = sandbox.harvex();
   EXPECT_EQ(sendAtOnce([](const std::string& url, const std::string& file) {
-              return SendToHarvex(url, file);
+              return SendToHarvex(url, file, settings().HarvexPath);
             }),
             12);
   expectAllDownloaded("harvex");
@@ -85,8 +85,8 @@ TEST_F(HarvexSendTest, AnErrorTextFromHarvexIsShownAfterItsPrefix) {
   // A URL Harvex cannot fetch, and a file it cannot create (its folder would
   // be below a plain file).
   std::string blocked = sandbox.dir().write("plain", "x") + "/sub/a.bin";
-  EXPECT_FALSE(SendToHarvex("ftp://127.0.0.1/a.bin", ""));
-  EXPECT_FALSE(SendToHarvex(url("a.bin"), blocked));
+  EXPECT_FALSE(SendToHarvex("ftp://127.0.0.1/a.bin", "", settings().HarvexPath));
+  EXPECT_FALSE(SendToHarvex(url("a.bin"), blocked, settings().HarvexPath));
   ASSERT_EQ(prompts.asked.size(), 2u);
   EXPECT_EQ(prompts.asked[0].message.text, "Harvex Error: Cannot fetch ftp://127.0.0.1/a.bin");
   EXPECT_EQ(prompts.asked[1].message.text, "Harvex Error: Cannot create file " + blocked);
@@ -106,10 +106,10 @@ TEST_F(HarvexSendTest, AnItemOver255CharactersIsNotSent) {
   // The item is the URL in quotes: 253 characters of URL make 255.
   std::string base = url("b.bin") + "?";
   std::string longest = base + std::string(253 - base.size(), 'x');
-  EXPECT_TRUE(SendToHarvex(longest, ""));
+  EXPECT_TRUE(SendToHarvex(longest, "", settings().HarvexPath));
   EXPECT_EQ(sandbox.waitForLog("harvex", "done", longest).size(), 1u);
 
-  EXPECT_FALSE(SendToHarvex(longest + "y", ""));
+  EXPECT_FALSE(SendToHarvex(longest + "y", "", settings().HarvexPath));
   EXPECT_EQ(prompts.messageTexts(), std::vector<std::string>{kNotResponding});
   EXPECT_EQ(settings().HarvexPath, "");
   for (const auto& line : sandbox.log("harvex"))
@@ -175,7 +175,7 @@ TEST_F(HarvexSendTest, AHarvexThatNeverAnswersIsGivenUpAfterTheTimeOut) {
   ASSERT_TRUE(silent.start());
   settings().HarvexPath = sandbox.harvex();
   int descriptors = openDescriptors();
-  EXPECT_FALSE(SendToHarvex(url("b.bin"), "", 200));
+  EXPECT_FALSE(SendToHarvex(url("b.bin"), "", settings().HarvexPath, 200));
   EXPECT_EQ(prompts.messageTexts(), std::vector<std::string>{kNotResponding});
   EXPECT_EQ(settings().HarvexPath, "");
   // The conversation is gone, and no Harvex was started beside the silent one.
@@ -190,7 +190,7 @@ TEST_F(HarvexSendTest, WithoutAHarvexToStartTheConnectionFails) {
   for (const std::string& path : {std::string(), notAProgram, sandbox.dir().file("gone/harvex")}) {
     prompts.asked.clear();
     settings().HarvexPath = path;
-    EXPECT_FALSE(SendToHarvex(url("b.bin"), "")) << path;
+    EXPECT_FALSE(SendToHarvex(url("b.bin"), "", settings().HarvexPath)) << path;
     EXPECT_EQ(prompts.messageTexts(), std::vector<std::string>{kCannotConnect}) << path;
     EXPECT_EQ(settings().HarvexPath, "") << path;
   }
@@ -199,10 +199,10 @@ TEST_F(HarvexSendTest, WithoutAHarvexToStartTheConnectionFails) {
 
 TEST_F(HarvexSendTest, IgnoreErrorsKeepsEveryFailureSilent) {
   settings().IgnoreErrors = true;
-  EXPECT_FALSE(SendToHarvex(url("b.bin"), ""));  // nothing to connect to
+  EXPECT_FALSE(SendToHarvex(url("b.bin"), "", settings().HarvexPath));  // nothing to connect to
   ASSERT_TRUE(sandbox.startHarvex());
   settings().HarvexPath = sandbox.harvex();
-  EXPECT_FALSE(SendToHarvex("ftp://127.0.0.1/b.bin", ""));
+  EXPECT_FALSE(SendToHarvex("ftp://127.0.0.1/b.bin", "", settings().HarvexPath));
   EXPECT_TRUE(prompts.asked.empty());
 }
 

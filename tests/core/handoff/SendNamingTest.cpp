@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "core/handoff/SendNaming.h"
-#include "core/settings/Settings.h"
 
 using namespace sifterly;
 
@@ -45,25 +44,20 @@ TEST(SendNaming, ProposedFileNames) {
       {"http://h/a/./b//c/x.zip", "/dl/", true, "/dl/h/a/b/c/x.zip"},
       {"http:///x/a.zip", "", true, "x/a.zip"},
   };
-  for (const Proposal& c : cases) {
-    settings().DirFromURL = c.dirFromURL;
-    EXPECT_EQ(ProposedFileName(c.url, c.folder), c.expected) << c.url << " " << c.dirFromURL;
-  }
-  settings().DirFromURL = false;
+  for (const Proposal& c : cases)
+    EXPECT_EQ(ProposedFileName(c.url, c.folder, c.dirFromURL), c.expected)
+        << c.url << " " << c.dirFromURL;
 }
 
 TEST(SendNaming, HostFolderNameAndLocalSubFolder) {
   EXPECT_EQ(HostFolderName("http://a.b.c:8080"), "a_b_c_8080");
   EXPECT_EQ(HostFolderName("ftp://user:pw@h.org"), "user_pw@h_org");
   EXPECT_EQ(HostFolderName(""), "");
-  settings().DirFromURL = false;
-  EXPECT_EQ(LocalSubFolder("http://h", "/dir/"), "");
-  settings().DirFromURL = true;
-  EXPECT_EQ(LocalSubFolder("http://h", "/dir/"), "h/dir/");
-  EXPECT_EQ(LocalSubFolder("http://h", "/"), "h/");
-  EXPECT_EQ(LocalSubFolder("", "dir/"), "dir/");
-  EXPECT_EQ(LocalSubFolder("", "/"), "");
-  settings().DirFromURL = false;
+  EXPECT_EQ(LocalSubFolder("http://h", "/dir/", false), "");
+  EXPECT_EQ(LocalSubFolder("http://h", "/dir/", true), "h/dir/");
+  EXPECT_EQ(LocalSubFolder("http://h", "/", true), "h/");
+  EXPECT_EQ(LocalSubFolder("", "dir/", true), "dir/");
+  EXPECT_EQ(LocalSubFolder("", "/", true), "");
 }
 
 TEST(SendNaming, WhatMaySend) {

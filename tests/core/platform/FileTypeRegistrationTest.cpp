@@ -44,6 +44,27 @@ TEST(FileTypeRegistration, WritesTheMimePackageAndTheDesktopEntryOnce) {
             std::string::npos);
 }
 
+TEST(FileTypeRegistration, TheIconIsInstalledInTheThemeAndNamedByTheDesktopEntry) {
+  TempDir dir;
+  const std::string data = dir.file("data");
+  ASSERT_TRUE(FileTypeRegistration::Register(data, "/opt/sifterly/bin/sifterly"));
+  const std::string icon = FileTypeRegistration::iconPath(data);
+  EXPECT_EQ(icon, data + "/icons/hicolor/scalable/apps/sifterly.svg");
+  EXPECT_EQ(readFile(icon), FileTypeRegistration::iconText());
+  EXPECT_NE(readFile(FileTypeRegistration::desktopEntryPath(data)).find("\nIcon=sifterly\n"),
+            std::string::npos);
+  // A well-formed picture of the SVG kind.
+  const std::string check =
+      "python3 -c \"import sys, xml.etree.ElementTree as E; "
+      "sys.exit(E.parse(sys.argv[1]).getroot().tag != '{http://www.w3.org/2000/svg}svg')\" '" +
+      icon + "'";
+  EXPECT_EQ(std::system(check.c_str()), 0);
+  // A registration made before there was an icon gets it at the next start.
+  std::remove(icon.c_str());
+  EXPECT_FALSE(FileTypeRegistration::Register(data, "/opt/sifterly/bin/sifterly"));
+  EXPECT_EQ(readFile(icon), FileTypeRegistration::iconText());
+}
+
 TEST(FileTypeRegistration, TheProgramPathIsQuotedAsDesktopEntriesRequire) {
   const struct {
     const char* path;

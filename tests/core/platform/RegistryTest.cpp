@@ -199,6 +199,13 @@ TEST_F(RegistryTest, ADamagedStoreReadsAsEmptyAndIsNeverReplaced) {
   ASSERT_TRUE(forceDirectories(Registry::storePath(RegistryRoot::LocalMachine)));
   EXPECT_FALSE(machine.openKey("SOFTWARE", true));
   EXPECT_TRUE(directoryExists(Registry::storePath(RegistryRoot::LocalMachine)));
+
+  // Each is named with its reason; a store not written yet is no problem.
+  EXPECT_EQ(Registry::storeProblem(RegistryRoot::CurrentUser),
+            path + ": line 4 is not in the form of the store");
+  EXPECT_EQ(Registry::storeProblem(RegistryRoot::LocalMachine),
+            Registry::storePath(RegistryRoot::LocalMachine) + ": Is a directory");
+  EXPECT_EQ(Registry::storeProblem(RegistryRoot::ClassesRoot), std::nullopt);
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
@@ -237,6 +244,21 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
 }
 
 // The text form itself.
+
+TEST(RegistryStore, AKeyReadInSeveralSectionsKeepsTheFirstNamesAndTheLastValues) {
+  auto store = RegistryStore::parse(
+      "Sifterly registry 1\n[HKEY_CLASSES_ROOT\\k]\n\"a\"=\"1\"\n\"B\"=\"2\"\n"
+      "[HKEY_CLASSES_ROOT\\j]\n\"a\"=\"x\"\n[HKEY_CLASSES_ROOT\\K]\n\"b\"=\"3\"\n\"c\"=\"4\"\n"
+      "\"A\"=\"5\"\n",
+      "HKEY_CLASSES_ROOT");
+  ASSERT_TRUE(store);
+  using V = std::vector<std::pair<std::string, std::string>>;
+  V values;
+  for (const auto& [name, value] : store->findKey("k")->values)
+    values.emplace_back(name, value.text);
+  EXPECT_EQ(values, (V{{"a", "5"}, {"B", "3"}, {"c", "4"}}));
+  EXPECT_EQ(store->findValue("J", "A")->text, "x");
+}
 
 struct ParseCase {
   const char* name;
@@ -277,6 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"escapes", H + "[HKEY_CLASSES_ROOT\\k]\n\"\\x00\\\"\"=\"\\\\\\xFf\\x0a\"\n",
                   true},
         ParseCase{"duplicateValue", H + "[HKEY_CLASSES_ROOT\\k]\n\"a\"=\"1\"\n\"A\"=\"2\"\n", true},
+        ParseCase{"sectionTwice",
+                  H + "[HKEY_CLASSES_ROOT\\k]\n\"a\"=\"1\"\n[HKEY_CLASSES_ROOT\\j]\n\"a\"=\"x\"\n"
+                      "[HKEY_CLASSES_ROOT\\K]\n\"b\"=\"2\"\n\"A\"=\"3\"\n",
+                  true},
+        // A key known only through its sub-keys keeps its case.
+        ParseCase{"keyCaseUnderASubKey",
+                  H + "[HKEY_CLASSES_ROOT\\x\\Ur]\n[HKEY_CLASSES_ROOT\\x\\ur\\r]\n", true},
         ParseCase{"empty", "", true}, ParseCase{"wrongHeader", "Registry 1\n", false},
         ParseCase{"otherRoot", H + "[HKEY_CURRENT_USER\\k]\n", false},
         ParseCase{"rootPrefixOnly", H + "[HKEY_CLASSES_ROOTX]\n", false},

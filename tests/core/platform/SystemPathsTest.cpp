@@ -89,6 +89,11 @@ TEST(SystemPaths, AFolderOfAnotherUserIsRefused) {
   std::string temp = tempDirectory();
   EXPECT_TRUE(startsWith(temp, squatted + "-")) << temp;
   EXPECT_EQ(modeOf(temp.substr(0, temp.size() - 1)), S_IFDIR | 0700);
+  // The conversations' folder, which every program of the user must find
+  // alike, moves to the user's cache folder.
+  ScopedEnv cache("XDG_CACHE_HOME", dir.path() + "/cache");
+  EXPECT_EQ(runtimeDir(), dir.path() + "/cache/sifterly-runtime");
+  EXPECT_EQ(modeOf(runtimeDir()), S_IFDIR | 0700);
 }
 
 }  // namespace

@@ -89,6 +89,12 @@ TEST(SpeedBarLayoutStore, KeepsTheShownButtonsInOrderAndDropsLeftovers) {
   auto back = SpeedBarLayout::Load(key);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->NamesInOrder(), (std::vector<std::string>{"b,Odd", "bExit"}));
+  EXPECT_TRUE(back->Hidden.empty());
+
+  l.Hidden = {"bSendToHarvex", "bSendToDuplon"};
+  SpeedBarLayout::Save(key, l);
+  EXPECT_EQ(stored(key, "Hidden"), "bSendToHarvex,bSendToDuplon");
+  EXPECT_EQ(SpeedBarLayout::Load(key)->Hidden, l.Hidden);
 }
 
 }  // namespace

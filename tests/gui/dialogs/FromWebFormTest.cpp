@@ -3,6 +3,7 @@
 // a download through a real proxy.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -270,6 +271,23 @@ TEST(FromWebForm, ActivatedAgainDuringTheDownloadStartsNoSecondOne) {
   EXPECT_EQ(readFile(result), "first second");
   pumpPending();
   EXPECT_EQ(server.connectionCount(), 1);
+}
+
+// A link planted at the temporary file's name must not carry the page into
+// the file it points to: the link goes, the page lands in a file of its own.
+TEST(FromWebForm, ALinkPlantedAtTheTempFileIsReplacedNotFollowed) {
+  DownloadEnv env;
+  const std::string victim = env.dir.write("victim.txt", "keep me");
+  ::mkdir((env.dir.path() + "/sifterly").c_str(), 0700);
+  ASSERT_EQ(::symlink(victim.c_str(), env.tempFile().c_str()), 0);
+  ScriptedServer server;
+  server.respond(std::string(kHtml200) + "\r\n<a href=x>");
+  EXPECT_EQ(env.download(server.url("/")), env.tempFile());
+  EXPECT_EQ(readFile(victim), "keep me");
+  struct stat st {};
+  ASSERT_EQ(::lstat(env.tempFile().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(readFile(env.tempFile()), "<a href=x>");
 }
 
 TEST(FromWebForm, AFileThatCannotBeWrittenIsReportedNotHandedBack) {

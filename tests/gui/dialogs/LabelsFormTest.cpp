@@ -8,6 +8,7 @@
 
 #include "core/base/LineList.h"
 #include "core/extract/HTMLImport.h"
+#include "core/extract/ModernEntries.h"
 #include "gui/dialogs/LabelsForm.h"
 #include "gui/widgets/TextConversion.h"
 #include "gui/window/WindowFixture.h"
@@ -169,6 +170,38 @@ TEST(LabelsForm, RemoveTakesTheSelectedRowOnlyAndDefaultPutsBackTheDefaults) {
 
   // Default, then Ok: the 17 entries.
   runTags(*form, [](TLabelsForm& d) {
+    d.bDefault->click();
+    d.bOk->click();
+  });
+  EXPECT_EQ(form->Sifterly.Labels(), form->Sifterly.DefaultLabels());
+}
+
+TEST(LabelsForm, ModernAddsTheEntriesForTodaysPagesOnceAfterTheRows) {
+  WindowEnv env;
+  auto form = env.open();
+  form->Sifterly.Labels() = {"X Y", "source  src srcset", "A HREF"};
+  LineList expected = {"A HREF", "source  src srcset", "X Y"};
+  AddModernEntries(expected);
+  ASSERT_EQ(expected.size(), 3 + ModernEntries().size() - 1);
+  runTags(*form, [&](TLabelsForm& d) {
+    EXPECT_EQ(d.bModern->text(), "&Modern");
+    d.bModern->click();
+    EXPECT_EQ(shown(d), expected);  // after the rows, in their own order
+    d.bModern->click();             // each once
+    EXPECT_EQ(shown(d), expected);
+    d.bOk->click();
+  });
+  EXPECT_EQ(form->Sifterly.Labels(), expected);
+
+  // Modern, then Cancel, changes nothing; Default still gives the 17.
+  runTags(*form, [](TLabelsForm& d) {
+    d.bDefault->click();
+    d.bModern->click();
+    d.bCancel->click();
+  });
+  EXPECT_EQ(form->Sifterly.Labels(), expected);
+  runTags(*form, [](TLabelsForm& d) {
+    d.bModern->click();
     d.bDefault->click();
     d.bOk->click();
   });

@@ -2,8 +2,10 @@
 // the proposals, the checks, and what reaches the managers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -163,6 +165,20 @@ TEST_F(HarvexDialogTest, WithoutAFolderHarvexGetsOnlyTheURL) {
   auto b = sandbox.waitForLog("harvex", "done", url("b.bin"));
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0].file, harvexDefault() + "b.bin");  // Harvex's own choice
+}
+
+TEST_F(HarvexDialogTest, ALongLocalFileNameIsShownWhole) {
+  // Longer than the field was, shorter than the offscreen screen allows.
+  HarvexLocalDir =
+      sandbox.dir().file("dl/" + std::string(18, 'f') + "/" + std::string(18, 'g') + "/");
+  std::vector<std::string> urls{url("b.bin")};
+  onDialog<THarvexSendForm>([&](THarvexSendForm& f) {
+    QApplication::processEvents();
+    const QLineEdit* edit = f.eFilename->edit();
+    EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()));
+    f.bSkip->click();
+  });
+  form.ShowHarvexSend(urls);
 }
 
 TEST_F(HarvexDialogTest, DirFromURLProposesTheURLsFoldersAndSendingMakesThem) {

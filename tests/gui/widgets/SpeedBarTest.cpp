@@ -70,6 +70,36 @@ TEST(SpeedBar, ALayoutComesBackOnlyForTheSameDensityAndAKnownVersion) {
   EXPECT_EQ(other.bar.order(), (QStringList{"bExit", "bImport"}));
 }
 
+// A first start whose favourite was never chosen keeps a layout without the
+// send buttons; a later start that offers them shows them all the same,
+// unless the user hid them, and Reset brings back what is offered.
+TEST(SpeedBar, AnOfferedButtonLeftOutOfTheLayoutComesBackUnlessTheUserHidIt) {
+  Bar first;
+  const SpeedBarLayout unchosen = first.bar.layoutToSave(96);
+  Bar later;
+  later.bar.offerButton("bSendToHarvex", true);
+  later.bar.offerButton("bSendToDuplon", true);
+  ASSERT_TRUE(later.bar.restoreLayout(unchosen, 96));
+  EXPECT_EQ(later.bar.order().mid(0, 5),
+            (QStringList{"bImport", "bSave", "bSendToHarvex", "bSendToDuplon", "bCopyURL"}));
+
+  later.bar.setButtonShown("bSendToDuplon", false);
+  const SpeedBarLayout chosen = later.bar.layoutToSave(96);
+  EXPECT_EQ(chosen.Hidden, std::vector<std::string>{"bSendToDuplon"});
+  Bar next;
+  next.bar.offerButton("bSendToHarvex", true);
+  next.bar.offerButton("bSendToDuplon", true);
+  ASSERT_TRUE(next.bar.restoreLayout(chosen, 96));
+  EXPECT_TRUE(next.bar.isShown("bSendToHarvex"));
+  EXPECT_FALSE(next.bar.isShown("bSendToDuplon"));
+  next.bar.resetToDefault();
+  EXPECT_TRUE(next.bar.isShown("bSendToDuplon"));
+  next.bar.offerButton("bSendToHarvex", false);
+  EXPECT_FALSE(next.bar.isShown("bSendToHarvex"));
+  next.bar.resetToDefault();
+  EXPECT_FALSE(next.bar.isShown("bSendToHarvex"));
+}
+
 TEST(SpeedBarCustomize, ShowsHidesAndReordersBySection) {
   Bar b;
   SpeedBarCustomizeDialog dialog(b.bar);

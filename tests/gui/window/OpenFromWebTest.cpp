@@ -87,6 +87,30 @@ TEST(OpenFromWeb, HostOnlyUrlIsItsOwnBase) {
   EXPECT_EQ(server.requests().at(0).rfind("GET / HTTP/1.0\r\n", 0), 0u);
 }
 
+TEST(OpenFromWeb, BaseIsTheFolderOfTheAddressReachedAfterRedirects) {
+  const std::string page =
+      "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<a href=\"files/f1.bin\">";
+  struct Case {
+    const char* asked;
+    bool redirected;  // answered with a Location first
+    const char* link;
+  };
+  // A last segment without a dot is a page, not a folder.
+  for (const Case& c : {Case{"/redir", true, "/new/files/f1.bin"},
+                        Case{"/docs/guide", false, "/docs/files/f1.bin"}}) {
+    SCOPED_TRACE(c.asked);
+    WebOpenEnv env;  // one Open per environment: its resolver waits for the dialog once
+    ScriptedServer server;
+    if (c.redirected) server.respond("HTTP/1.0 302 Found\r\nLocation: /new/page.htm\r\n\r\n");
+    server.respond(page);
+    const std::string host = env.site(server.port());
+    env.openURL(host + c.asked);
+    EXPECT_EQ(allURLs(env.form->List()), (std::vector<std::string>{host + c.link}));
+    // Panel 1 keeps the address asked for.
+    EXPECT_EQ(env.panel(*env.form, 1), "Base URL: " + host + c.asked);
+  }
+}
+
 TEST(OpenFromWeb, FailedImportOfAFetchedPageStillDeletesTheTempFile) {
   WebOpenEnv env;
   env.form->Sifterly.Labels() = {"IMG SRC", ""};

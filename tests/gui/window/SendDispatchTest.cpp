@@ -40,7 +40,7 @@ class SendDispatchTest : public SendTest {
     EXPECT_FALSE(form.Action("miSendToHarvex2")->isVisible());
     EXPECT_FALSE(form.Action("miSendToDuplon2")->isVisible());
     EXPECT_FALSE(form.Action("miYourFavorite")->isVisible());
-    EXPECT_EQ(form.ListViewTag, 0);
+    EXPECT_EQ(form.ListViewTag(), 0);
   }
   // The send commands with both managers found and favourite manager.
   static void expectSendControlsFor(TSifterlyForm& form, int manager, bool harvex, bool duplon) {
@@ -56,7 +56,7 @@ class SendDispatchTest : public SendTest {
     EXPECT_EQ(form.Action("miSendToHarvex2")->isVisible(), manager == 1);
     EXPECT_EQ(form.Action("miSendToDuplon2")->isVisible(), manager == 2);
     EXPECT_TRUE(form.Action("miYourFavorite")->isVisible());
-    EXPECT_EQ(form.ListViewTag, manager);
+    EXPECT_EQ(form.ListViewTag(), manager);
     std::string hint = kHarvexHint;
     if (manager == 2) hint.replace(hint.find("Harvex"), 6, "Duplon");
     EXPECT_EQ(bytesOf(form.ListView()->toolTip()), hint);
@@ -215,7 +215,7 @@ TEST_F(SendDispatchTest, AStoredFavouriteForAManagerThatIsGoneIsKeptUntilChanged
   auto form = openWindow();
   EXPECT_TRUE(prompts.asked.empty());
   EXPECT_EQ(settings().Favorite, 2);
-  EXPECT_EQ(form->ListViewTag, 2);
+  EXPECT_EQ(form->ListViewTag(), 2);
   EXPECT_FALSE(form->Action("miSendToDuplon")->isEnabled());
   EXPECT_FALSE(form->SpeedBar_->isShown("bSendToDuplon"));
   EXPECT_TRUE(form->SpeedBar_->isShown("bSendToHarvex"));

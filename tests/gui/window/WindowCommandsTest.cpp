@@ -128,7 +128,8 @@ TEST(WindowCommands, HeaderClicksSortAndMoveTheMarkWhileDraggedWidthsStay) {
   EXPECT_EQ(allURLs(form->List())[0], "http://b/x/2.zip");
   EXPECT_EQ(header->sectionSize(1), 333);
   EXPECT_EQ(header->sectionSize(0), 180);
-  EXPECT_EQ(header->sectionSize(4), 100);
+  // The last column takes the width the others leave, its default at least.
+  EXPECT_GE(header->sectionSize(4), 100);
 }
 
 TEST(WindowCommands, TheSelectionFollowsItsRowsThroughASort) {
@@ -325,8 +326,9 @@ TEST(WindowCommands, KeysInTheList) {
 TEST(WindowCommands, ThePopupEnablesTheRowCommandsOnlyForASelection) {
   WindowEnv env;
   auto form = env.open();
-  const char* items[] = {"miDelete",         "miSendToHarvex2", "miSendToDuplon2",
-                         "miCreateShortcut", "miViewInBrowser", "miCopyURL"};
+  const char* items[] = {"miDelete",          "miSendToHarvex2",  "miSendToDuplon2",
+                         "miSendToEndpoint2", "miCreateShortcut", "miViewInBrowser",
+                         "miCopyURL"};
   form->pmListViewPopup();
   for (const char* name : items)
     EXPECT_FALSE(form->Action(name)->isEnabled()) << name;

@@ -171,17 +171,23 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
                {"miSaveAs", "Save &as...", ""},
                {"miRestoreVersion", "Restore &earlier version...", ""},
                {"miRestoreSession", "Restore &last session", ""},
+               {"miExportSelected", "&Export selected...", ""},  // an extension
                {"N1", "-", ""},
                {"Exit1", "E&xit", "Ctrl+X"}},
               *form);
   expectItems(menus[1],
               {{"miSendToHarvex", "&Send to Harvex...", "", false},
                {"miSendToDuplon", "Send to &Duplon...", "", false},
+               {"miSendToEndpoint", "Send &to", ""},
                {"N4", "-", ""},
                {"miUndo", "U&ndo", "Ctrl+Z", false},
                {"miRedo", "&Redo", "Ctrl+Shift+Z", false},
                {"Selectall1", "Select all", "Ctrl+A"},
                {"miCopyURL1", "Copy &URL", "Ctrl+C"},
+               // extensions
+               {"miCopySelectedURLs", "Copy selected URLs", "Ctrl+Shift+C"},
+               {"miPasteURLs", "&Paste URLs", "Ctrl+Shift+V"},
+               {"miFilter", "&Filter...", "Ctrl+F"},
                {"miDeleteURL", "&Delete URL", "Del"},
                {"Clearlist1", "&Clear all", ""},
                {"miGenerateSequence", "Generate sequence...", ""},
@@ -197,12 +203,14 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
                {"N5", "-", ""},
                {"miLabels", "&Tags...", ""},
                {"miYourFavorite", "Your &favorite...", "", true, false},
+               {"miDownloadManagers", "Download &managers...", ""},
                {"Customizetoolbar1", "Customize t&oolbar...", ""}},
               *form);
   expectItems(menus[3], {{"miAbout", "&About...", ""}}, *form);
   expectItems(form->pmListView,
               {{"miSendToHarvex2", "Send to Harvex...", "", true, false},
                {"miSendToDuplon2", "Send to Duplon...", "", true, false},
+               {"miSendToEndpoint2", "Send to", ""},
                {"miCopyURL", "Copy URL", ""},
                {"miViewInBrowser", "View in browser", ""},
                {"miCreateShortcut", "Create shortcut...", ""},
