@@ -677,50 +677,51 @@ KeptRows LinkList::TakeRows(const std::vector<LinkRecord*>& rows) {
 
 std::vector<LinkRecord*> LinkList::PutBack(KeptRows kept) {
   AnnouncePending();
-  const std::size_t k = kept.rows.size();
+  const std::size_t m = Count(), k = kept.rows.size(), n = m + k;
   std::vector<LinkRecord*> back;
   back.reserve(k);
   if (k == 0) return back;
-  // The rows listed now move to the end, which leaves a hole at the front as
-  // wide as the rows coming back. Then, run by run of consecutive positions,
-  // the listed rows before the run close up and the run fills its place:
-  // one pass over the list however scattered the positions, and between two
-  // runs the list reads as a whole list (through the hole) for the listeners.
-  const std::size_t m = rows_.size();
+  // Two announcements however scattered the rows: they come back at the end,
+  // as a batch adds rows, and then all move to their places at once, as a
+  // sort moves rows. A listener that follows each run of rows would pay for
+  // every run.
   index_.Reserve(index_.DistinctCount() + k);
-  rows_.resize(m + k);
-  std::move_backward(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(m), rows_.end());
-  gapAt_ = 0;
-  gapLen_ = k;
-  for (std::size_t i = 0; i < k;) {
-    // A position past the rows listed now (the list changed meanwhile in a
-    // way no step recorded) appends; positions never go back.
-    const std::size_t p = std::min(std::max<std::size_t>(kept.PositionOf(i), gapAt_), Count());
-    for (std::size_t j = gapAt_; j < p; ++j)
-      rows_[j] = std::move(rows_[j + gapLen_]);
-    gapAt_ = p;
-    std::size_t run = 1;
-    while (i + run < k && kept.PositionOf(i + run) == p + run)
-      ++run;
-    Notify([&](LinkListListener& l) { l.rowsAboutToBeInserted(p, run); });
-    for (std::size_t t = 0; t < run; ++t) {
-      LinkRecord::Owner& row = kept.rows[i + t];
-      index_.Insert(row.get());
-      rowBytes_ += row->Bytes() + sizeof(LinkRecord::Owner);
-      back.push_back(row.get());
-      rows_[p + t] = std::move(row);
-    }
-    gapAt_ = p + run;
-    gapLen_ -= run;
-    Notify([&](LinkListListener& l) { l.rowsInserted(p, run); });
-    i += run;
+  rows_.reserve(n);
+  Notify([&](LinkListListener& l) { l.rowsAboutToBeInserted(m, k); });
+  for (LinkRecord::Owner& row : kept.rows) {
+    index_.Insert(row.get());
+    rowBytes_ += row->Bytes() + sizeof(LinkRecord::Owner);
+    back.push_back(row.get());
+    rows_.push_back(std::move(row));
   }
-  gapAt_ = npos;
-  gapLen_ = 0;
   positionsValid_ = false;
-  // The places are the ones the rows had; the batch's end sorts again only
-  // when the order changed meanwhile (a click on another column).
+  // The batch's end sorts again only when the order changed meanwhile (a
+  // click on another column).
   sorted_ = false;
+  Notify([&](LinkListListener& l) { l.rowsInserted(m, k); });
+
+  // The places they had. A place past the rows there are now (the list
+  // changed meanwhile in a way no step recorded) moves towards the end;
+  // places never go back.
+  std::vector<std::size_t> place(k);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < k; ++i) {
+    place[i] = std::min(std::max(kept.PositionOf(i), next), n - (k - i));
+    next = place[i] + 1;
+  }
+  if (place.front() == m) return back;  // at the end already
+  Notify([](LinkListListener& l) { l.rowsAboutToBeReordered(); });
+  std::vector<LinkRecord::Owner> placed(n);
+  std::vector<std::size_t> oldToNew(listeners_.empty() ? 0 : n);
+  std::size_t old = 0, i = 0;
+  for (std::size_t p = 0; p < n; ++p) {
+    const std::size_t from = i < k && place[i] == p ? m + i++ : old++;
+    placed[p] = std::move(rows_[from]);
+    if (!oldToNew.empty()) oldToNew[from] = p;
+  }
+  rows_ = std::move(placed);
+  positionsValid_ = false;
+  Notify([&](LinkListListener& l) { l.rowsReordered(oldToNew); });
   return back;
 }
 
