@@ -14,6 +14,7 @@
 #include "core/list/VersionStore.h"
 #include "gui/dialogs/VersionsForm.h"
 #include "gui/widgets/TextConversion.h"
+#include "gui/window/FilterBar.h"
 #include "gui/window/OpenFixture.h"
 #include "gui/window/SessionKeeper.h"
 #include "support/ModalDriver.h"
@@ -75,6 +76,29 @@ TEST(SafetyNet, UndoAndRedoTakeBackEachCommandOfTheWindow) {
   redo->trigger();
   EXPECT_EQ(allURLs(form->List()), std::vector<std::string>{"http://h/d/x.htm"});
   EXPECT_EQ(count(*form), "Count: 1");
+}
+
+TEST(SafetyNet, UndoUnderAFilterShowsTheRowsThatComeBack) {
+  WindowEnv env;
+  auto form = env.open();
+  const std::vector<std::string> five = {"http://a/1.zip", "http://b/2.png", "http://c/3.zip",
+                                         "http://d/4.htm", "http://e/5.zip"};
+  addRows(*form, five);
+  form->Action("miFilter")->trigger();
+  auto* bar = form->findChild<FilterBar*>("FilterBar");
+  ASSERT_TRUE(bar);
+  bar->Field()->setText("zip");
+  form->Action("Selectall1")->trigger();
+  form->Action("miDeleteURL")->trigger();
+  ASSERT_EQ(form->List().Count(), 2u);
+  form->Action("miUndo")->trigger();
+  EXPECT_EQ(allURLs(form->List()), five);
+  std::vector<std::string> shown;
+  QAbstractItemModel* model = form->ListView()->model();
+  for (int r = 0; r < model->rowCount(); ++r)
+    shown.push_back(form->List().GetURL(form->ListView()->shown().ListIndex(r)));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"http://a/1.zip", "http://c/3.zip", "http://e/5.zip"}));
 }
 
 TEST(SafetyNet, CtrlZInTheWindowUndoes) {
