@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchURLs.h"
 #include "core/base/Files.h"
 #include "core/list/LinkList.h"
 #include "core/list/LinkListFile.h"
@@ -28,24 +29,6 @@ using namespace sifterly::bench;
 namespace {
 
 const int kRepeats = 3;
-
-// Distinct URLs shaped like those of real pages: a few thousand hosts, nested
-// folders, file names with extensions, some with queries, in random order.
-std::vector<std::string> makeURLs(std::size_t n) {
-  static const char* const exts[] = {"htm", "html", "zip", "gif", "jpg", "png", "pdf", "php"};
-  std::mt19937_64 rng(42);
-  std::vector<std::string> urls;
-  urls.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string u = "http://www.host" + std::to_string(rng() % 3000) + ".example.com/";
-    for (unsigned d = 0, depth = rng() % 4; d < depth; ++d)
-      u += "dir" + std::to_string(rng() % 50) + "/";
-    u += "file" + std::to_string(i) + "." + exts[rng() % 8];
-    if (rng() % 5 == 0) u += "?id=" + std::to_string(rng() % 100000);
-    urls.push_back(std::move(u));
-  }
-  return urls;
-}
 
 // The tag texts an import gives its rows.
 const char* const kTags[] = {"A HREF",          "IMG SRC",   "FRAME SRC",  "AREA HREF", "EMBED SRC",

@@ -17,7 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p -m 700 "$tmp/run" "$tmp/site"
-export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run"
+export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_STATE_HOME="$tmp/state" XDG_RUNTIME_DIR="$tmp/run"
 export QT_QPA_PLATFORM=offscreen
 # Qt's offscreen platform warns about window hints it does not support.
 quiet() { "$@" 2> >(grep -v -e propagateSizeHints -e QStandardPaths >&2); }

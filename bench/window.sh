@@ -6,7 +6,7 @@
 set -euo pipefail
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" QT_QPA_PLATFORM=offscreen
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" QT_QPA_PLATFORM=offscreen
 # Qt's offscreen platform warns about window hints it does not support.
 quiet() { "$@" 2> >(grep -v -e propagateSizeHints -e QStandardPaths >&2); }
 quiet "$SIFTERLY_BUILD/bench/window_bench" startup >/dev/null  # the first start registers the file type

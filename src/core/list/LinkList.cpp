@@ -145,9 +145,15 @@ const LinkRecord* LinkList::AddLinkHashed(std::string_view URL, std::string_view
   if (refusedScheme(url)) return nullptr;
   LinkRecord::Owner row = MakeRow(url, Tag);
   row->hash_ = row->URL() == url ? hash : LinkIndex::HashURL(row->URL());
+  Stamp(*row);
+  rowBytes_ += row->Bytes() + sizeof(LinkRecord::Owner);
   LinkRecord* added = row.get();
   index_.Insert(added);
   Place(std::move(row));
+  if (Recording()) {
+    history_->RecordAdded(added->stamp_);
+    SealStep();
+  }
   return added;
 }
 
@@ -263,6 +269,16 @@ std::size_t LinkList::DeleteSelected() {
 }
 
 std::size_t LinkList::DeleteWhere(const std::function<bool(const LinkRecord&)>& pred) {
+  if (!Recording()) return RemoveWhere(pred, nullptr);
+  KeptRows kept;
+  const std::size_t deleted = RemoveWhere(pred, &kept);
+  history_->RecordRemoved(std::move(kept));
+  SealStep();
+  return deleted;
+}
+
+std::size_t LinkList::RemoveWhere(const std::function<bool(const LinkRecord&)>& pred,
+                                  KeptRows* kept) {
   AnnouncePending();
   // One pass: kept rows move up to the write position w; each run of rows to
   // delete is announced, freed and then skipped through the gap, so that the
@@ -286,7 +302,15 @@ std::size_t LinkList::DeleteWhere(const std::function<bool(const LinkRecord&)>& 
     for (std::size_t k = r; k < end; ++k) {
       index_.Erase(rows_[k].get());
       if (focused_ == rows_[k].get()) focused_ = nullptr;
-      rows_[k].reset();
+      const std::size_t bytes = rows_[k]->Bytes() + sizeof(LinkRecord::Owner);
+      rowBytes_ -= bytes;
+      if (kept) {
+        kept->bytes += bytes + sizeof(std::uint32_t);
+        kept->rows.push_back(std::move(rows_[k]));
+        kept->positions.push_back(static_cast<std::uint32_t>(k));
+      } else {
+        rows_[k].reset();
+      }
     }
     gapLen_ = end - w;
     positionsValid_ = false;
@@ -306,15 +330,26 @@ void LinkList::Clear() {
   // Rows not yet announced were never seen by a listener: they just go.
   const std::size_t announced = AnnouncedCount();
   if (announced) Notify([&](LinkListListener& l) { l.rowsAboutToBeRemoved(0, announced); });
+  KeptRows kept;
+  if (Recording()) {
+    // The rows go to the history whole, in their order: no positions needed.
+    kept.rows = std::move(rows_);
+    kept.bytes = rowBytes_;
+  }
   rows_.clear();
   index_.Clear();
-  tags_.clear();
-  lastTag_ = nullptr;
+  if (!history_) {
+    // Rows kept for undo still point at their tags.
+    tags_.clear();
+    lastTag_ = nullptr;
+  }
+  rowBytes_ = 0;
   unannounced_ = 0;
   focused_ = nullptr;
   positionsValid_ = true;
   sorted_ = true;
   if (announced) Notify([&](LinkListListener& l) { l.rowsRemoved(0, announced); });
+  if (!kept.rows.empty()) history_->RecordRemoved(std::move(kept));
 }
 
 std::string LinkList::CountText() const {
@@ -541,6 +576,7 @@ void LinkList::EndUpdate() {
   if (--updateCount_ > 0) return;
   AnnouncePending();
   if (!sorted_) SortRows();
+  SealStep();
   Notify([](LinkListListener& l) { l.batchEnded(); });
 }
 
@@ -551,6 +587,142 @@ void LinkList::AddListener(LinkListListener* l) {
 
 void LinkList::RemoveListener(LinkListListener* l) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
+}
+
+// --- undo ---
+
+void LinkList::EnableUndo(UndoHistory::Limits limits) {
+  history_ = std::make_unique<UndoHistory>(limits);
+}
+
+void LinkList::SealStep() {
+  if (Recording() && !InBatch()) history_->Seal(rowBytes_);
+}
+
+void LinkList::Stamp(LinkRecord& row) {
+  if (nextStamp_ == UINT32_MAX) {
+    // Four thousand million rows added in one run: the stamps start again
+    // from the rows listed now, and the steps, which name rows by their old
+    // stamps, are forgotten.
+    const std::size_t n = Count();
+    for (std::size_t i = 0; i < n; ++i)
+      at(i)->stamp_ = static_cast<std::uint32_t>(i);
+    nextStamp_ = static_cast<std::uint32_t>(n);
+    if (history_) history_->Forget();
+  }
+  row.stamp_ = nextStamp_++;
+}
+
+template <typename F>
+void LinkList::Replay(F step) {
+  replaying_ = true;
+  try {
+    Batch batch(*this);
+    step();
+  } catch (...) {
+    replaying_ = false;
+    throw;
+  }
+  replaying_ = false;
+  NotifySelectionChanged();
+}
+
+bool LinkList::Undo() {
+  if (!history_ || InBatch() || !history_->CanUndo()) return false;
+  Replay([this] { history_->Undo(*this); });
+  return true;
+}
+
+bool LinkList::Redo() {
+  if (!history_ || InBatch() || !history_->CanRedo()) return false;
+  Replay([this] { history_->Redo(*this); });
+  return true;
+}
+
+KeptRows LinkList::TakeWhere(const std::function<bool(const LinkRecord&)>& pred) {
+  KeptRows kept;
+  AnnouncePending();
+  const std::size_t n = Count();
+  if (n > 0 && std::all_of(rows_.begin(), rows_.end(),
+                           [&](const LinkRecord::Owner& r) { return pred(*r); })) {
+    // Every row goes (an Open that cleared the list, taken back or done
+    // again): as a clear does, without taking each row out of the index.
+    Notify([&](LinkListListener& l) { l.rowsAboutToBeRemoved(0, n); });
+    kept.rows = std::move(rows_);
+    kept.bytes = rowBytes_;
+    rows_.clear();
+    index_.Clear();
+    rowBytes_ = 0;
+    focused_ = nullptr;
+    positionsValid_ = true;
+    Notify([&](LinkListListener& l) { l.rowsRemoved(0, n); });
+    return kept;
+  }
+  RemoveWhere(pred, &kept);
+  return kept;
+}
+
+KeptRows LinkList::TakeStamped(std::uint32_t first, std::uint32_t end) {
+  return TakeWhere([first, end](const LinkRecord& r) { return r.stamp_ - first < end - first; });
+}
+
+KeptRows LinkList::TakeRows(const std::vector<LinkRecord*>& rows) {
+  for (LinkRecord* r : rows)
+    r->marked_ = true;
+  KeptRows kept = TakeWhere([](const LinkRecord& r) { return r.marked_; });
+  for (const LinkRecord::Owner& r : kept.rows)
+    r->marked_ = false;
+  return kept;
+}
+
+std::vector<LinkRecord*> LinkList::PutBack(KeptRows kept) {
+  AnnouncePending();
+  const std::size_t m = Count(), k = kept.rows.size(), n = m + k;
+  std::vector<LinkRecord*> back;
+  back.reserve(k);
+  if (k == 0) return back;
+  // Two announcements however scattered the rows: they come back at the end,
+  // as a batch adds rows, and then all move to their places at once, as a
+  // sort moves rows. A listener that follows each run of rows would pay for
+  // every run.
+  index_.Reserve(index_.DistinctCount() + k);
+  rows_.reserve(n);
+  Notify([&](LinkListListener& l) { l.rowsAboutToBeInserted(m, k); });
+  for (LinkRecord::Owner& row : kept.rows) {
+    index_.Insert(row.get());
+    rowBytes_ += row->Bytes() + sizeof(LinkRecord::Owner);
+    back.push_back(row.get());
+    rows_.push_back(std::move(row));
+  }
+  positionsValid_ = false;
+  // The batch's end sorts again only when the order changed meanwhile (a
+  // click on another column).
+  sorted_ = false;
+  Notify([&](LinkListListener& l) { l.rowsInserted(m, k); });
+
+  // The places they had. A place past the rows there are now (the list
+  // changed meanwhile in a way no step recorded) moves towards the end;
+  // places never go back.
+  std::vector<std::size_t> place(k);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < k; ++i) {
+    place[i] = std::min(std::max(kept.PositionOf(i), next), n - (k - i));
+    next = place[i] + 1;
+  }
+  if (place.front() == m) return back;  // at the end already
+  Notify([](LinkListListener& l) { l.rowsAboutToBeReordered(); });
+  std::vector<LinkRecord::Owner> placed(n);
+  std::vector<std::size_t> oldToNew(listeners_.empty() ? 0 : n);
+  std::size_t old = 0, i = 0;
+  for (std::size_t p = 0; p < n; ++p) {
+    const std::size_t from = i < k && place[i] == p ? m + i++ : old++;
+    placed[p] = std::move(rows_[from]);
+    if (!oldToNew.empty()) oldToNew[from] = p;
+  }
+  rows_ = std::move(placed);
+  positionsValid_ = false;
+  Notify([&](LinkListListener& l) { l.rowsReordered(oldToNew); });
+  return back;
 }
 
 }  // namespace sifterly

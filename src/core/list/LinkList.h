@@ -13,6 +13,7 @@
 #include "core/list/LinkIndex.h"
 #include "core/list/LinkListListener.h"
 #include "core/list/LinkRecord.h"
+#include "core/list/UndoHistory.h"
 
 namespace sifterly {
 
@@ -136,6 +137,22 @@ class LinkList {
     LinkList& list_;
   };
 
+  // --- undo ---
+  // From now on every change of the rows is recorded for Undo and Redo (see
+  // UndoHistory); without this call nothing is kept.
+  void EnableUndo(UndoHistory::Limits limits = {});
+  // The history, or nullptr while undo is off.
+  UndoHistory* History() const { return history_.get(); }
+  // Takes back the newest step, or does again the newest step taken back.
+  // The rows come back where they stood, selected as they were, and the list
+  // tells its listeners of the new selection. False when there is no step,
+  // or while a batch is open.
+  bool Undo();
+  bool Redo();
+  // What the rows in the list take in memory (see LinkRecord::Bytes), with
+  // their places in the list.
+  std::size_t RowBytes() const { return rowBytes_; }
+
   // --- listeners (not owned) ---
   void AddListener(LinkListListener* l);
   void RemoveListener(LinkListListener* l);
@@ -150,6 +167,23 @@ class LinkList {
   const LinkRecord* AddLinkHashed(std::string_view URL, std::string_view Tag,
                                   std::optional<std::size_t> rawHash);
   LinkRecord::Owner MakeRow(std::string_view url, std::string_view tag);
+  // DeleteWhere without recording: kept, when given, receives the rows
+  // instead of freeing them.
+  std::size_t RemoveWhere(const std::function<bool(const LinkRecord&)>& pred, KeptRows* kept);
+  // For the undo history: takes out the rows stamped first .. end - 1, or
+  // the rows given; puts kept rows back at their positions (or at the end,
+  // past the last row) and gives the rows put back.
+  KeptRows TakeStamped(std::uint32_t first, std::uint32_t end);
+  // Takes the rows for which pred is true; all of them as a clear does.
+  KeptRows TakeWhere(const std::function<bool(const LinkRecord&)>& pred);
+  KeptRows TakeRows(const std::vector<LinkRecord*>& rows);
+  std::vector<LinkRecord*> PutBack(KeptRows kept);
+  void Stamp(LinkRecord& row);
+  bool Recording() const { return history_ && !replaying_; }
+  // Closes the history's step unless a batch is open.
+  void SealStep();
+  template <typename F>
+  void Replay(F step);
   const std::string* InternTag(std::string_view tag);
   LinkRecord* FindFirst(std::string_view url, std::size_t hash) const;
   void Place(LinkRecord::Owner row);
@@ -181,6 +215,11 @@ class LinkList {
   std::size_t unannounced_ = 0;
   LinkRecord* focused_ = nullptr;
   std::vector<LinkListListener*> listeners_;
+  friend class UndoHistory;
+  std::unique_ptr<UndoHistory> history_;
+  bool replaying_ = false;  // an undo or redo: nothing is recorded
+  std::uint32_t nextStamp_ = 0;
+  std::size_t rowBytes_ = 0;
 
   std::string FPlus = "+";
   std::string FMinus = "-";

@@ -7,6 +7,7 @@
 #include "core/base/Files.h"
 #include "core/base/LineList.h"
 #include "core/base/Text.h"
+#include "core/list/VersionStore.h"
 
 namespace sifterly {
 
@@ -72,6 +73,9 @@ bool LinkListFile::SaveLinkList(bool NoPrompt, const AskAppend& ask) {
     }
   }
   text += LinkListText(list_);
+  // The file about to be replaced is kept first; the user's save goes on
+  // even when no copy can be made (a full or read-only state folder).
+  if (versions_ && !FFileName.empty()) versions_->Keep(FFileName);
   if (FFileName.empty() || !AtomicFile::writeWhole(FFileName, text))
     throw Exception("Cannot create file " + FFileName);
   SetCaption();
@@ -85,6 +89,14 @@ void LinkListFile::LoadLinkList(const std::string& Path) {
   AddLinkListText(list_, *text);
   FFileName = Path;
   SetCaption();
+}
+
+void LinkListFile::Name(std::string path) {
+  FFileName = std::move(path);
+  if (FFileName.empty())
+    caption_ = "Sifterly";
+  else
+    SetCaption();
 }
 
 void LinkListFile::SetCaption() {

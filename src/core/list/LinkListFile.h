@@ -9,6 +9,8 @@
 
 namespace sifterly {
 
+class VersionStore;
+
 // Adds every line of the text of a link-list file to list (tag "Custom"), in
 // one batch, as a load does.
 void AddLinkListText(LinkList& list, std::string_view text);
@@ -34,6 +36,13 @@ class LinkListFile {
   const std::string& FileName() const { return FFileName; }
   // Save as sets the chosen path before saving.
   void SetFileName(std::string path) { FFileName = std::move(path); }
+  // Makes path the current file and names it in the caption, as a load
+  // does; an empty path gives "Sifterly" again.
+  void Name(std::string path);
+  // Before a save replaces a file, its content is kept in versions (not
+  // owned; none by default). A copy that cannot be made does not stop the
+  // save.
+  void KeepVersionsIn(VersionStore* versions) { versions_ = versions; }
   // "Sifterly" until the first successful save or load, then
   // "Sifterly [name]" with the file name of that save or load.
   const std::string& Caption() const { return caption_; }
@@ -64,6 +73,7 @@ class LinkListFile {
   void SetCaption();
 
   LinkList& list_;
+  VersionStore* versions_ = nullptr;
   std::string FFileName;
   std::string caption_ = "Sifterly";
   std::size_t zeroByteAt_ = std::string::npos;

@@ -40,6 +40,20 @@ class LinkRecord {
   int Icon() const { return icon_; }
   bool Selected() const { return selected_; }
 
+  // What the row takes in memory, texts and the allocator's share included.
+  std::size_t Bytes() const {
+    return (sizeof(LinkRecord) + urlLen_ + extLen_ + sizeof(std::size_t) + 15) & ~std::size_t{15};
+  }
+
+  // A row and its texts are one allocation: the URL's bytes and then the
+  // extension's follow the fields, so that reading a row's URL (to sort, or
+  // to compare it in the index) touches the memory the row already brought.
+  // Whoever holds a row owns it through Owner; only the list makes rows.
+  struct Free {
+    void operator()(LinkRecord* row) const { ::operator delete(row); }
+  };
+  using Owner = std::unique_ptr<LinkRecord, Free>;
+
   // The text of a column (ColHost ... ColTag); empty for any other number.
   std::string_view Cell(int column) const {
     switch (column) {
@@ -62,13 +76,6 @@ class LinkRecord {
   friend class LinkList;
   friend class LinkIndex;
 
-  // A row and its texts are one allocation: the URL's bytes and then the
-  // extension's follow the fields, so that reading a row's URL (to sort, or
-  // to compare it in the index) touches the memory the row already brought.
-  struct Free {
-    void operator()(LinkRecord* row) const { ::operator delete(row); }
-  };
-  using Owner = std::unique_ptr<LinkRecord, Free>;
   static Owner Make(std::string_view host, std::string_view dir, std::string_view file,
                     std::string_view query, std::string_view ext, const std::string* tag);
   LinkRecord() = default;
@@ -86,7 +93,12 @@ class LinkRecord {
   std::uint32_t extLen_ = 0;
   std::uint8_t icon_ = kIconComplete;
   bool selected_ = false;
+  bool marked_ = false;      // picked for a removal by the undo history
+  std::uint32_t stamp_ = 0;  // add order: the undo history names added rows by it
 };
+
+// The stamp and the mark fill what was padding.
+static_assert(sizeof(void*) != 8 || sizeof(LinkRecord) == 64);
 
 // Freed without a destructor call, together with its texts.
 static_assert(std::is_trivially_destructible_v<LinkRecord>);

@@ -94,6 +94,11 @@ std::string dataHome() {
   return d.empty() ? homeDir() + "/.local/share" : d;
 }
 
+std::string stateHome() {
+  std::string s = absoluteEnv("XDG_STATE_HOME");
+  return s.empty() ? homeDir() + "/.local/state" : s;
+}
+
 std::string homeDirectory() {
   return homeDir();
 }

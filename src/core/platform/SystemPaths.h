@@ -14,6 +14,8 @@ std::string programFilePath();
 std::string configHome();
 // $XDG_DATA_HOME when it is an absolute path, otherwise ~/.local/share.
 std::string dataHome();
+// $XDG_STATE_HOME when it is an absolute path, otherwise ~/.local/state.
+std::string stateHome();
 // $HOME when it is an absolute path, otherwise the home folder of the user's
 // account ("/" when there is none).
 std::string homeDirectory();

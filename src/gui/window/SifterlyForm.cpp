@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/list/LastSession.h"
+#include "core/list/VersionStore.h"
 #include "core/settings/FormPlacement.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsStore.h"
@@ -24,6 +26,7 @@
 #include "gui/window/FilterBar.h"
 #include "gui/window/ListCommands.h"
 #include "gui/window/SendDispatch.h"
+#include "gui/window/SessionKeeper.h"
 #include "gui/window/SortedListView.h"
 
 namespace sifterly {
@@ -59,6 +62,7 @@ TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : Q
   BuildSpeedBar();
   BuildPopup();
   BuildStatusBar();
+  SetUpSafetyNet();
 
   connect(ListView_, &TSortedListView::enterPressed, this, [this] { miSendTo(0); });
   connect(ListView_, &TSortedListView::escapePressed, this, [this] { showMinimized(); });
@@ -79,6 +83,7 @@ TSifterlyForm::TSifterlyForm(std::vector<std::string> args, QWidget* parent) : Q
 
 TSifterlyForm::~TSifterlyForm() {
   if (!placementSaved_) SavePlacement();
+  FlushSession();
   FormDestroy();
   // The view's model listens to the list, which is a member and goes before
   // the widgets the base class deletes.

@@ -18,7 +18,10 @@ namespace sifterly {
 class AboutBox;
 class FilterBar;
 class ImportDriver;
+class LastSession;
 class ListCommands;
+class SessionKeeper;
+class VersionStore;
 class SpeedBar;
 class TEndpointDispatch;
 class TLabelsForm;
@@ -121,6 +124,21 @@ class TSifterlyForm : public QMainWindow {
   void UpdateSendControls();
   // ======================================================================
 
+  // --- the safety net: undo, kept versions, the last session ---
+  // URL > Undo and Redo: every change of the rows, a command at a time.
+  void miUndoClick();
+  void miRedoClick();
+  // File > Restore earlier version...: the list of kept versions; the one
+  // chosen replaces the rows (one step Undo takes back) and becomes the
+  // current file's content, so that Save puts it back in its place.
+  void miRestoreVersionClick();
+  // File > Restore last session: the rows kept at the last exit (or, after
+  // a crash, at most a minute before it) replace the rows.
+  void miRestoreSessionClick();
+  VersionStore& Versions() { return *FVersions; }
+  LastSession& Session() { return *FLastSession; }
+  SessionKeeper& SessionKeeping() { return *FSessionKeeper; }
+
   // Fits the window to a screen narrower than itself: the screen's width,
   // at its left edge. Runs when the window is first shown.
   void FormShow();
@@ -159,6 +177,12 @@ class TSifterlyForm : public QMainWindow {
   // commands.
   QAction* MakeEndpointMenu(const char* name, const QString& caption);
 
+  // Undo on, versions kept, the session kept; the Undo and Redo items
+  // enabled as the history allows.
+  void SetUpSafetyNet();
+  void UpdateUndoActions();
+  // Writes the last session at exit when the rows changed since it was last written.
+  void FlushSession();
   void FormCreate(const std::vector<std::string>& args);
   void FormDestroy();
   // The options' check marks from the settings.
@@ -177,6 +201,9 @@ class TSifterlyForm : public QMainWindow {
   FilterBar* FilterBar_ = nullptr;
   ListCommands* FListCommands = nullptr;
   LinkListFile FFile{FList};
+  std::unique_ptr<VersionStore> FVersions;
+  std::unique_ptr<LastSession> FLastSession;
+  std::unique_ptr<SessionKeeper> FSessionKeeper;  // listens to FList: goes before it
   TSortedListView* ListView_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};
   std::string FHtmlFileName;  // the page dialog offers the name chosen last

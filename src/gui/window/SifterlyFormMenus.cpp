@@ -85,6 +85,10 @@ void TSifterlyForm::BuildMenus() {
       MakeAction("miOpenAddress", "Open &address...", &F::ImportAddress, QKeySequence("Ctrl+L")));
   file->addAction(MakeAction("miSave", "&Save", &F::miSaveClick, QKeySequence("Ctrl+S")));
   file->addAction(MakeAction("miSaveAs", "Save &as...", &F::miSaveAsClick));
+  file->addAction(
+      MakeAction("miRestoreVersion", "Restore &earlier version...", &F::miRestoreVersionClick));
+  file->addAction(
+      MakeAction("miRestoreSession", "Restore &last session", &F::miRestoreSessionClick));
   file->addAction(FListCommands->ExportAction());
   file->addSeparator()->setObjectName("N1");
   file->addAction(MakeAction("Exit1", "E&xit", &F::CloseApp, QKeySequence("Ctrl+X")));
@@ -97,6 +101,8 @@ void TSifterlyForm::BuildMenus() {
   Action("miSendToDuplon")->setEnabled(false);
   url->addAction(MakeEndpointMenu("miSendToEndpoint", "Send &to"));
   url->addSeparator()->setObjectName("N4");
+  url->addAction(MakeAction("miUndo", "U&ndo", &F::miUndoClick, QKeySequence("Ctrl+Z")));
+  url->addAction(MakeAction("miRedo", "&Redo", &F::miRedoClick, QKeySequence("Ctrl+Shift+Z")));
   url->addAction(
       MakeAction("Selectall1", "Select all", &F::Selectall1Click, QKeySequence("Ctrl+A")));
   url->addAction(MakeAction("miCopyURL1", "Copy &URL", &F::miCopyURLClick, QKeySequence("Ctrl+C")));

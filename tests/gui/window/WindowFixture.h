@@ -62,6 +62,7 @@ struct WindowEnv {
   ScopedEnv config{"XDG_CONFIG_HOME", dir.file("config")};
   ScopedEnv data{"XDG_DATA_HOME", dir.file("data")};
   ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.path()};
+  ScopedEnv state{"XDG_STATE_HOME", dir.file("state")};
   ScriptedPrompts prompts;
 
   WindowEnv() {

@@ -170,6 +170,8 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
                {"miOpenAddress", "Open &address...", "Ctrl+L"},  // an extension's command
                {"miSave", "&Save", "Ctrl+S"},
                {"miSaveAs", "Save &as...", ""},
+               {"miRestoreVersion", "Restore &earlier version...", ""},
+               {"miRestoreSession", "Restore &last session", ""},
                {"miExportSelected", "&Export selected...", ""},  // an extension
                {"N1", "-", ""},
                {"Exit1", "E&xit", "Ctrl+X"}},
@@ -179,6 +181,8 @@ TEST(WindowStart, MenusPopupAndToolbarComeAsTheTablesList) {
                {"miSendToDuplon", "Send to &Duplon...", "", false},
                {"miSendToEndpoint", "Send &to", ""},
                {"N4", "-", ""},
+               {"miUndo", "U&ndo", "Ctrl+Z", false},
+               {"miRedo", "&Redo", "Ctrl+Shift+Z", false},
                {"Selectall1", "Select all", "Ctrl+A"},
                {"miCopyURL1", "Copy &URL", "Ctrl+C"},
                // extensions
