@@ -238,7 +238,6 @@ void THttpCli::EndQuietly() {
   socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
   connectTimer_.stop();
   idleTimer_.stop();
-  connected_ = false;
   ended_ = true;
   if (state_ != httpReady) ChangeState(httpReady);
 }
@@ -358,7 +357,6 @@ void THttpCli::SocketSessionConnected(std::uint16_t Error) {
     EndOfRequest();
     return;
   }
-  connected_ = true;
   held_ = 0;
   if (idleTimeoutMs_ > 0) idleTimer_.start(idleTimeoutMs_);
   ChangeState(httpWaitingHeader);
@@ -732,7 +730,6 @@ void THttpCli::CheckBodyEnd() {
 }
 
 void THttpCli::RedirectSessionClosed() {
-  connected_ = false;
   locationSeen_ = false;
   socket_.OnSessionClosed = [this](TCustomWSocket*, std::uint16_t e) { SocketSessionClosed(e); };
   Post([this] {
@@ -764,7 +761,6 @@ void THttpCli::TimedOut() {
 void THttpCli::EndOfRequest() {
   if (ended_) return;
   ended_ = true;
-  connected_ = false;
   connectTimer_.stop();
   idleTimer_.stop();
   // Posted first, so that a failing OnDocEnd handler cannot keep the client

@@ -224,7 +224,6 @@ class THttpCli {
   int headerLineCount_ = 0;
   int bodyDataCount_ = 0;
   bool locationSeen_ = false;
-  bool connected_ = false;
   bool ended_ = false;           // the end of this request has been handled
   bool transferFailed_ = false;  // ended by a broken transfer: no OnDocEnd
 

@@ -130,6 +130,7 @@ class TCustomWSocket {
   // Reports a failure: OnError when assigned, else ESocketException.
   virtual void RaiseException(const std::string& Msg);
   virtual bool TriggerDataAvailable(std::uint16_t Error);
+  // Kept for callers of the component: a client socket never listens.
   virtual void TriggerSessionAvailable(std::uint16_t Error);
   virtual void TriggerSessionConnected(std::uint16_t Error);
   virtual void TriggerSessionClosed(std::uint16_t Error);
