@@ -19,7 +19,6 @@
 #include "core/base/FileSink.h"
 #include "core/base/Files.h"
 #include "core/base/LineList.h"
-#include "core/base/LoadedText.h"
 #include "core/extract/HTMLImport.h"
 #include "core/extract/ModernEntries.h"
 #include "core/handoff/DownloadNames.h"
@@ -133,15 +132,6 @@ bool readStandardInput(std::string& text) {
 }
 
 // The rows as a TSV line each: Host, Dir, File name, Ext and Tag.
-// Where the first zero byte of a file is (std::string::npos for none): the
-// rows of a page come from the list's import, which reads the file itself.
-std::size_t zeroByteInFile(const std::string& path) {
-  const std::optional<LoadedText> text = LoadedText::fromFile(path);
-  if (!text) return std::string::npos;
-  const std::size_t at = text->view().find('\0');
-  return at == std::string_view::npos ? std::string::npos : at;
-}
-
 std::string rowLines(const LinkList& list) {
   std::string text;
   for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -365,8 +355,10 @@ int extractCommand(int argc, char** argv) {
     list.AddLink(url, lab);
   };
   PageImport how;
+  std::size_t zeroAt = std::string::npos;  // of a file the import reads itself
+  std::size_t* const zeroAtOfFile = input ? nullptr : &zeroAt;
   how.document = [&]() -> std::optional<PageImport::Document> {
-    return PageImport::Document{file, base, std::move(input)};
+    return PageImport::Document{file, base, std::move(input), zeroAtOfFile};
   };
   std::optional<std::string> importFailure;
   how.importFailed = [&importFailure](const std::string& message) { importFailure = message; };
@@ -375,7 +367,7 @@ int extractCommand(int argc, char** argv) {
   } catch (const EDocumentUnreadable& e) {
     return failure("Cannot open file " + file + ": " + std::strerror(e.error()));
   }
-  if (file != "-" && !fromWeb) noteZeroByte("extract", file, zeroByteInFile(file));
+  noteZeroByte("extract", file, zeroAt);
   if (importFailure) return failure("importing " + source + " failed: " + *importFailure);
   if (out.filtering())
     list.DeleteWhere([&](const LinkRecord& row) { return !out.filter.Matches(row); });

@@ -36,17 +36,17 @@ TestPki::TestPki() {
   caFile_ = dir_.file("ca.pem");
   std::string caKey = dir_.file("ca.key");
   run(newKeyRequest(caKey, caFile_, "/CN=Sifterly Test CA", true), log);
-  struct Spec {
+  struct Issued {
     Cert cert;
     const char* subject;
     const char* altNames;
     const char* days;  // "-1": not after lies before not before, so it has expired
-  } specs[] = {
+  } issued[] = {
       {Valid, "/CN=localhost", "subjectAltName=IP:127.0.0.1,DNS:localhost", "2"},
       {Expired, "/CN=localhost", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-1"},
       {OtherHost, "/CN=host.example", "subjectAltName=DNS:host.example", "2"},
   };
-  for (const Spec& s : specs) {
+  for (const Issued& s : issued) {
     std::string csr = dir_.file(std::string(kNames[s.cert]) + ".csr");
     std::string ext =
         dir_.write(std::string(kNames[s.cert]) + ".ext", s.altNames + std::string("\n"));

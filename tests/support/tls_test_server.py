@@ -97,8 +97,8 @@ def main():
     servers = []
     for port in a.plain:
         servers.append(Server(("127.0.0.1", port), handler))
-    for spec in a.tls:
-        port, cert, key = spec.split(",")
+    for served in a.tls:
+        port, cert, key = served.split(",")
         server = Server(("127.0.0.1", int(port)), handler)
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         ctx.load_cert_chain(cert, key)

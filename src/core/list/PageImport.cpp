@@ -54,7 +54,7 @@ void ImportPageIntoList(LinkList& list, THTMLImport& importer, const PageImport&
   importer.setBaseURL(document->base);
   if (document->bytes)
     importer.setHTMLText(std::move(*document->bytes));
-  else if (!importer.loadHTMLFromFile(document->path)) {
+  else if (!importer.loadHTMLFromFile(document->path, document->zeroAt)) {
     const int error = errno;
     throw EDocumentUnreadable(document->path, error);
   }

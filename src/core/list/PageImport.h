@@ -32,6 +32,9 @@ struct PageImport {
     // The document's bytes when they were read already (standard input);
     // path is then not read.
     std::optional<std::string> bytes;
+    // When set, gets the offset of the zero byte that ends the file read
+    // from path (std::string::npos for none).
+    std::size_t* zeroAt = nullptr;
   };
 
   // Empty the list first.
